@@ -12,12 +12,12 @@ install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR=ON
 cmake --build build
 ctest --test-dir build --output-on-failure --timeout 600 -j "$jobs"
 
 if [ "${VANTREL_SKIP_SANITIZE:-0}" != 1 ]; then
-    cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON \
+    cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_WERROR=ON \
           -DVANTREL_BUILD_BENCH=OFF
     cmake --build build-sanitize
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \

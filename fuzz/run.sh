@@ -14,7 +14,7 @@ input_timeout=${FUZZ_INPUT_TIMEOUT:-10}
 build=build-fuzz
 targets=(utf8_to_gbk_fuzzer gbk_to_utf8_fuzzer keyword_encoding_fuzzer row_scan_fuzzer regex_object_fuzzer utf8_parts_fuzzer)
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DFUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DVANTREL_FUZZ=ON -DVANTREL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j 2 --target "${targets[@]}"
 
 # Longest input per target: pages may be long, the other inputs are texts a

@@ -5,7 +5,7 @@
 #include <string>
 
 struct BodySink {
-    explicit BodySink(std::size_t maxBytes) : maxBytes(maxBytes) {}
+    explicit BodySink(std::size_t bound) : maxBytes(bound) {}
 
     std::string text;          // the body up to its first zero byte
     std::size_t received = 0;  // every byte delivered, for the size bound

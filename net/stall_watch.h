@@ -10,8 +10,8 @@
 #include <chrono>
 
 struct StallWatch {
-    explicit StallWatch(std::chrono::milliseconds limit)
-        : limit(limit), lastMove(std::chrono::steady_clock::now())
+    explicit StallWatch(std::chrono::milliseconds stallLimit)
+        : limit(stallLimit), lastMove(std::chrono::steady_clock::now())
     {
     }
 

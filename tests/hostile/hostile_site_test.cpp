@@ -333,6 +333,6 @@ TEST_P(HostileSiteTest, CollectAndNextPageHoldUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, HostileSiteTest, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<HostileCase>& param) { return param.param.name; });
 
 }  // namespace
