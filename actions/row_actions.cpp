@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int linkColumn = 5;
-
 std::string currentLink() {
     const ResultList* list = mainWindow().超级列表框1;
     return getCellText(list, currentRow(list), linkColumn);

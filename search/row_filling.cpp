@@ -16,12 +16,12 @@ void fillRows(ResultList* list, int existing, FillKind kind) {
     int number = existing;
     for (ResultRow& row : found) {
         ListRow listRow;
-        if (kind == FillKind::Collect) listRow.cells[0] = row.updateTime;
-        listRow.cells[1] = std::to_string(++number);
-        listRow.cells[2] = std::move(row.updateTime);
-        listRow.cells[3] = std::move(row.size);
-        listRow.cells[4] = std::move(row.name);
-        listRow.cells[5] = std::move(row.link);
+        if (kind == FillKind::Collect) listRow.cells[labelColumn] = row.updateTime;
+        listRow.cells[numberColumn] = std::to_string(++number);
+        listRow.cells[updateTimeColumn] = std::move(row.updateTime);
+        listRow.cells[sizeColumn] = std::move(row.size);
+        listRow.cells[nameColumn] = std::move(row.name);
+        listRow.cells[linkColumn] = std::move(row.link);
         rows.push_back(std::move(listRow));
     }
     // One insertion for the whole page: a page may bring tens of thousands of rows.

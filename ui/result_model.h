@@ -8,7 +8,17 @@
 #include <string>
 #include <vector>
 
-inline constexpr int listColumnCount = 6;
+// The columns of the result list, in their order. The label column has no
+// title and no width; the collect command copies the update time into it.
+enum ListColumn : int {
+    labelColumn,
+    numberColumn,
+    updateTimeColumn,
+    sizeColumn,
+    nameColumn,
+    linkColumn,
+    listColumnCount
+};
 
 struct ListRow {
     std::array<std::string, listColumnCount> cells;
