@@ -1,14 +1,11 @@
-// Throughput of the collect command's page work (UTF-8 decoding, the row
-// pattern, reading the rows out) and of vantrel-scan's direct path over the
-// UTF-8 page. Run: build/bin/scan_bench
+// Throughput of the page work shared by the collect command and vantrel-scan
+// (UTF-8 decoding, the row pattern, reading the rows out). Run: build/bin/scan_bench
 #include <benchmark/benchmark.h>
 
-#include <optional>
 #include <string>
 
 #include "regex/regex_object.h"
 #include "search/row_extraction.h"
-#include "search/utf8_row_scan.h"
 #include "tools/demo-site/result_page.h"
 
 namespace {
@@ -34,22 +31,6 @@ void scanGeneratedPage(benchmark::State& state) {
 }
 BENCHMARK(scanGeneratedPage)->Arg(20)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// vantrel-scan's path: the same rows read from the UTF-8 page as it lies,
-// its parts searched on every core.
-void scanGeneratedPageDirect(benchmark::State& state) {
-    const int rowCount = static_cast<int>(state.range(0));
-    const std::string page = resultPageHtml("测试关键词", 1, rowCount);
-    size_t rows = 0;
-    for (auto _ : state) {
-        const std::optional<Utf8Rows> found = scanUtf8Page(page);
-        rows = found ? found->size() : 0;
-        benchmark::DoNotOptimize(rows);
-    }
-    if (rows != static_cast<size_t>(rowCount)) state.SkipWithError("row count differs");
-    reportRates(state, page.size(), rows);
-}
-BENCHMARK(scanGeneratedPageDirect)->Arg(20)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 // 2 MB on one line of "<tr class=" with no '>' anywhere: every row start
 // opens a lazy scan that can never close.
 std::string hostilePage() {
@@ -67,15 +48,6 @@ void scanHostilePage(benchmark::State& state) {
     reportRates(state, page.size(), 0);
 }
 BENCHMARK(scanHostilePage)->Unit(benchmark::kMillisecond);
-
-void scanHostilePageDirect(benchmark::State& state) {
-    const std::string page = hostilePage();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(scanUtf8Page(page));
-    }
-    reportRates(state, page.size(), 0);
-}
-BENCHMARK(scanHostilePageDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

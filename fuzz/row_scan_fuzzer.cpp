@@ -1,13 +1,11 @@
 // The row scan over an arbitrary fetched page: decode, run the row pattern,
 // read every row.
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "regex/regex_object.h"
 #include "search/row_extraction.h"
-#include "search/utf8_row_scan.h"
 #include "text/codepage.h"
 
 namespace {
@@ -69,19 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Rows come in page order and do not overlap.
         FUZZ_CHECK(static_cast<size_t>(start) >= previousEnd);
         previousEnd = static_cast<size_t>(start) + whole.size();
-    }
-
-    // The scan over the UTF-8 page as it lies, when it vouches for its rows,
-    // gives these rows, byte for byte after the trip back to UTF-8.
-    if (const std::optional<Utf8Rows> direct = scanUtf8Page(page)) {
-        FUZZ_CHECK(direct->size() == rows.size());
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const Utf8Row got = (*direct)[i];
-            FUZZ_CHECK(got.updateTime == gbkToUtf8(rows[i].updateTime));
-            FUZZ_CHECK(got.size == gbkToUtf8(rows[i].size));
-            FUZZ_CHECK(got.link == gbkToUtf8(rows[i].link));
-            FUZZ_CHECK(got.name == gbkToUtf8(rows[i].name));
-        }
     }
 
     // Indexes just outside the rows name nothing.

@@ -12,7 +12,7 @@ seconds=${1:-20}
 # Seconds one input may take before libFuzzer calls it a finding.
 input_timeout=${FUZZ_INPUT_TIMEOUT:-10}
 build=build-fuzz
-targets=(utf8_to_gbk_fuzzer gbk_to_utf8_fuzzer keyword_encoding_fuzzer row_scan_fuzzer regex_object_fuzzer utf8_parts_fuzzer)
+targets=(utf8_to_gbk_fuzzer gbk_to_utf8_fuzzer keyword_encoding_fuzzer row_scan_fuzzer regex_object_fuzzer)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DVANTREL_FUZZ=ON -DVANTREL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j 2 --target "${targets[@]}"

@@ -5,7 +5,6 @@
 #include "fuzz/fuzz_support.h"
 #include "text/codepage.h"
 #include "text/iconv_handle.h"
-#include "text/program_text_check.h"
 
 namespace {
 
@@ -77,14 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string back = gbkToUtf8(text);
     FUZZ_CHECK(isWellFormedUtf8(back));
     if (refused == 0 && wellFormed) FUZZ_CHECK(back == utf8);
-
-    // The check that lets a caller skip this trip says yes only when the trip
-    // changes nothing (a zero byte cuts the text, so it says no to one), and
-    // its two ways agree.
-    const bool survives = survivesProgramText(input);
-    if (survives) FUZZ_CHECK(back == input);
-    if (!wellFormed) FUZZ_CHECK(!survives);
-    FUZZ_CHECK(keepsProgramTextVector(input).value_or(survives) == keepsProgramTextScalar(input));
 
     // The text is valid in the code page, and iconv read whole agrees with the
     // run-by-run decoder.

@@ -5,7 +5,6 @@
 #include "text/ascii_runs.h"
 #include "text/gb18030.h"
 #include "text/iconv_handle.h"
-#include "text/program_text_check.h"
 #include "text/utf8.h"
 
 std::string_view textBytes(std::string_view text) {
@@ -44,11 +43,6 @@ std::string utf8ToGbk(std::string_view utf8) {
 
 std::string gbkToUtf8(std::string_view text) {
     return wideToMultiByte(multiByteToWide(text, CodePage::Gb18030), CodePage::Utf8);
-}
-
-bool survivesProgramText(std::string_view utf8) {
-    if (const std::optional<bool> keeps = keepsProgramTextVector(utf8)) return *keeps;
-    return keepsProgramTextScalar(utf8);
 }
 
 std::optional<std::string> programTextToUtf8Strict(std::string_view text) {

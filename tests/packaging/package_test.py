@@ -19,9 +19,6 @@ PREFIX = '/usr/local'
 PACKAGE_PREFIX = '/usr'
 
 PROGRAMS = ('bin/vantrel', 'bin/vantrel-demo-site', 'bin/vantrel-scan')
-# vantrel-scan loads it, by its place relative to bin/, for web addresses.
-FETCH_MODULE = 'lib/vantrel/vantrel-scan-fetch.so'
-BINARIES = PROGRAMS + (FETCH_MODULE,)
 DESKTOP = f'share/applications/{APP_ID}.desktop'
 METAINFO = f'share/metainfo/{APP_ID}.metainfo.xml'
 SVG = f'share/icons/hicolor/scalable/apps/{APP_ID}.svg'
@@ -29,7 +26,7 @@ PNGS = {
     f'share/icons/hicolor/48x48/apps/{APP_ID}.png': 48,
     f'share/icons/hicolor/256x256/apps/{APP_ID}.png': 256,
 }
-EXPECTED = set(BINARIES) | {DESKTOP, METAINFO, SVG} | set(PNGS)
+EXPECTED = set(PROGRAMS) | {DESKTOP, METAINFO, SVG} | set(PNGS)
 
 # What the programs need on a bare Debian 12 to start and draw the window.
 RUNTIME_PACKAGES = ('libqt6widgets6', 'libqt6gui6', 'libqt6core6', 'qt6-qpa-plugins',
@@ -111,12 +108,11 @@ class InstalledTree(unittest.TestCase):
         self.assertEqual(files_under(self.destdir), {PREFIX[1:] + '/' + p for p in EXPECTED})
 
     def test_programs_are_executable_and_do_not_reach_into_the_build_tree(self):
-        for program in BINARIES:
+        for program in PROGRAMS:
             with self.subTest(program=program):
                 mode = os.stat(self.path(program)).st_mode
                 self.assertTrue(stat.S_ISREG(mode))
-                # A shared object is loaded, not run: 644, as Debian has it.
-                self.assertEqual(mode & 0o111, 0 if program == FETCH_MODULE else 0o111)
+                self.assertEqual(mode & 0o111, 0o111)
                 with open(self.path(program), 'rb') as f:
                     self.assertEqual(f.read(4), b'\x7fELF')
                 dynamic = run(['readelf', '-d', self.path(program)])
@@ -130,8 +126,8 @@ class InstalledTree(unittest.TestCase):
         result = run([self.path('bin/vantrel-scan'), '--pattern', pattern], input='abbc')
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn('bb', result.stdout)
-        # The installed fetch module loads: a refused connection is an empty
-        # page (exit 0), a module not found would be exit 2.
+        # The installed scanner reaches the network: a refused connection is an
+        # empty page, as in the window.
         with socket.socket() as probe:
             probe.bind(('127.0.0.1', 0))
             closed = 'http://127.0.0.1:%d/' % probe.getsockname()[1]
@@ -225,7 +221,7 @@ class DebianPackage(unittest.TestCase):
         unpacked = os.path.join(self.work, 'unpacked')
         result = run(['dpkg-deb', '--extract', self.deb, unpacked])
         self.assertEqual(result.returncode, 0, result.stderr)
-        for program in BINARIES:
+        for program in PROGRAMS:
             with self.subTest(program=program):
                 sections = run(['readelf', '--section-headers', unpacked + PACKAGE_PREFIX + '/' + program])
                 self.assertEqual(sections.returncode, 0, sections.stderr)

@@ -87,17 +87,6 @@ class ScanToolTest(unittest.TestCase):
 
     def test_errors_go_to_stderr_with_exit_code_2(self):
         with tempfile.TemporaryDirectory() as tmp:
-            # A copy of the program away from its fetch module can still scan
-            # files; a web address is an error, not a crash or an empty page.
-            lone_scan = os.path.join(tmp, 'vantrel-scan')
-            with open(SCAN, 'rb') as source, open(lone_scan, 'wb') as copy:
-                copy.write(source.read())
-            os.chmod(lone_scan, 0o755)
-            lone = subprocess.run([lone_scan, PAGE, 'http://127.0.0.1:9/'], capture_output=True,
-                                  timeout=30)
-            self.assertEqual(lone.returncode, 2)
-            self.assertEqual(lone.stdout.decode('utf-8'), EXPECTED_ROWS)
-            self.assertIn(b'fetch module', lone.stderr)
             missing = os.path.join(tmp, 'missing.html')
             pattern = os.path.join(tmp, 'pattern')
             with open(pattern, 'w') as f:

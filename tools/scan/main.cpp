@@ -3,20 +3,19 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
-#include <utility>
 
+#include "net/fetch_url.h"
+#include "net/network.h"
 #include "regex/regex_object.h"
 #include "search/row_extraction.h"
-#include "search/utf8_row_scan.h"
 #include "text/codepage.h"
-#include "tools/scan/input_bytes.h"
 #include "tools/scan/scan_options.h"
-#include "tools/scan/web_pages.h"
 
 namespace {
 
@@ -26,16 +25,29 @@ bool isWebAddress(const std::string& input) {
     return input.starts_with("http://") || input.starts_with("https://");
 }
 
+// The whole of a file, or of standard input for "-"; nothing when it cannot
+// be read (a missing file, a directory, a read error).
+std::optional<std::string> readInput(const std::string& name) {
+    if (name == "-") {
+        std::string bytes(std::istreambuf_iterator<char>(std::cin), {});
+        if (std::cin.bad()) return std::nullopt;
+        return bytes;
+    }
+    std::ifstream file(name, std::ios::binary);
+    std::string bytes;
+    char buffer[1 << 16];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0)
+        bytes.append(buffer, static_cast<size_t>(file.gcount()));
+    // A directory opens but cannot be read: badbit, not only eof.
+    if (!file.is_open() || file.bad()) return std::nullopt;
+    return bytes;
+}
+
 // A page from a file, standard input or the web. A failed fetch gives an empty
 // page, exactly as it does for the collect command.
-std::optional<InputBytes> readPage(const std::string& input, std::string& error) {
-    if (!isWebAddress(input)) {
-        error = "cannot read " + input;
-        return InputBytes::read(input);
-    }
-    std::optional<std::string> page = fetchWebPage(input, error);
-    if (!page) return std::nullopt;
-    return InputBytes::of(std::move(*page));
+std::optional<std::string> readPage(const std::string& input) {
+    if (isWebAddress(input)) return fetchUrl(input);
+    return readInput(input);
 }
 
 // Writes all of `bytes` to standard output; a closed pipe or full disk ends
@@ -49,53 +61,18 @@ void writeOut(std::string_view bytes) {
     }
 }
 
-// Output lines gathered and written a block at a time: a block that stays in
-// the cache instead of one string as big as the page's rows, handed to the
-// kernel without a second copy through stdio.
-class RowPrinter {
-public:
-    explicit RowPrinter(long& number) : number_(number) { block_.reserve(blockSize + 4096); }
-    ~RowPrinter() { flush(); }
-
-    void print(std::initializer_list<std::string_view> cells) {
-        char digits[24];
-        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, ++number_);
-        block_.append(digits, end);
-        for (const std::string_view cell : cells) {
-            block_ += '\t';
-            block_ += cell;
-        }
-        block_ += '\n';
-        if (block_.size() >= blockSize) flush();
-    }
-
-private:
-    static constexpr size_t blockSize = 1 << 16;
-
-    void flush() {
-        writeOut(block_);
-        block_.clear();
-    }
-
-    long& number_;
-    std::string block_;
-};
-
-// Straight from the UTF-8 page when that gives the same rows, else through
-// program text as the collect command goes.
+// The rows as the collect command lists them: the same scan, the same numbering.
 void printRows(RegexObject& regex, std::string_view page, long& number) {
-    RowPrinter printer(number);
-    if (const std::optional<Utf8Rows> rows = scanUtf8Page(page)) {
-        for (size_t i = 0; i < rows->size(); ++i) {
-            const Utf8Row row = (*rows)[i];
-            printer.print({row.updateTime, row.size, row.name, row.link});
-        }
-        return;
-    }
+    std::string out;
     for (const ResultRow& row : scanPage(regex, page)) {
-        printer.print({gbkToUtf8(row.updateTime), gbkToUtf8(row.size), gbkToUtf8(row.name),
-                       gbkToUtf8(row.link)});
+        out += std::to_string(++number);
+        for (const std::string* cell : {&row.updateTime, &row.size, &row.name, &row.link}) {
+            out += '\t';
+            out += gbkToUtf8(*cell);
+        }
+        out += '\n';
     }
+    writeOut(out);
 }
 
 void printMatches(const RegexObject& regex) {
@@ -117,12 +94,12 @@ int fail(const std::string& message) {
 }
 
 int runPattern(const ScanOptions& options) {
-    const std::optional<InputBytes> pattern = InputBytes::read(*options.patternFile);
+    const std::optional<std::string> pattern = readInput(*options.patternFile);
     if (!pattern) return fail("cannot read " + *options.patternFile);
-    const std::optional<InputBytes> subject = InputBytes::read(options.inputs.front());
+    const std::optional<std::string> subject = readInput(options.inputs.front());
     if (!subject) return fail("cannot read " + options.inputs.front());
     RegexObject regex;
-    if (!regex.create(utf8ToGbk(pattern->view()), utf8ToGbk(subject->view()), options.caseSensitive,
+    if (!regex.create(utf8ToGbk(*pattern), utf8ToGbk(*subject), options.caseSensitive,
                       options.multiLine, options.globalSearch)) {
         return fail("pattern rejected");
     }
@@ -133,13 +110,18 @@ int runPattern(const ScanOptions& options) {
 int runRows(const ScanOptions& options) {
     RegexObject regex;
     long number = 0;
+    int status = 0;
     for (const std::string& input : options.inputs) {
-        std::string error;
-        const std::optional<InputBytes> page = readPage(input, error);
-        if (!page) return fail(error);
-        printRows(regex, page->view(), number);
+        const std::optional<std::string> page = readPage(input);
+        if (!page) {
+            status = fail("cannot read " + input);
+            break;
+        }
+        printRows(regex, *page, number);
     }
-    return 0;
+    // The HTTP client, set up by the first fetch, goes after the last one.
+    cleanupNetwork();
+    return status;
 }
 
 }  // namespace
