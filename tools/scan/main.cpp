@@ -1,12 +1,13 @@
 // vantrel-scan: runs the row pattern (or a given pattern) over a saved page,
 // the same way the collect command does, and prints what it finds.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,21 +26,33 @@ bool isWebAddress(const std::string& input) {
     return input.starts_with("http://") || input.starts_with("https://");
 }
 
-// The whole of a file, or of standard input for "-"; nothing when it cannot
-// be read (a missing file, a directory, a read error).
-std::optional<std::string> readInput(const std::string& name) {
-    if (name == "-") {
-        std::string bytes(std::istreambuf_iterator<char>(std::cin), {});
-        if (std::cin.bad()) return std::nullopt;
-        return bytes;
+struct FileCloser {
+    void operator()(const int* fd) const noexcept {
+        if (*fd > STDIN_FILENO) close(*fd);
+        delete fd;
     }
-    std::ifstream file(name, std::ios::binary);
+};
+using File = std::unique_ptr<int, FileCloser>;
+
+// The whole of a file, or of standard input for "-"; nothing when it cannot
+// be read (a missing file, a directory, a read error). A regular file is read
+// into a string of its size at once: a page may be tens of megabytes.
+std::optional<std::string> readInput(const std::string& name) {
+    const File file(new int(name == "-" ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC)));
+    struct stat info {};
+    if (*file < 0 || fstat(*file, &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
     std::string bytes;
-    char buffer[1 << 16];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0)
-        bytes.append(buffer, static_cast<size_t>(file.gcount()));
-    // A directory opens but cannot be read: badbit, not only eof.
-    if (!file.is_open() || file.bad()) return std::nullopt;
+    size_t size = 0;
+    bytes.resize(S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) + 1 : 1 << 16);
+    for (;;) {
+        if (size == bytes.size()) bytes.resize(bytes.size() * 2);
+        const ssize_t got = read(*file, bytes.data() + size, bytes.size() - size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        size += static_cast<size_t>(got);
+    }
+    bytes.resize(size);
     return bytes;
 }
 
