@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "net/fetch_url.h"
-#include "net/network.h"
 #include "tools/scan/fetch_module.h"
 
 namespace {
