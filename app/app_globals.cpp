@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "net/request_slots.h"
+#include "net/fetch_url.h"
 #include "search/search_globals.h"
 
 void initGlobals() {

@@ -1,10 +1,10 @@
 #include "app/app_main.h"
-#include "net/network.h"
+#include "net/fetch_url.h"
 
 int main(int argc, char** argv) {
-    // The HTTP library is set up before any thread exists and torn down after
-    // the last request has ended.
-    initNetwork();
+    // fetchUrl sets the HTTP library up on the first request, so a window
+    // that never searches never pays for it; it is torn down after the last
+    // request has ended.
     const int exitCode = appMain(argc, argv);
     cleanupNetwork();
     return exitCode;

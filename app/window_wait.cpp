@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-#include "net/request_wait.h"
+#include "net/fetch_url.h"
 #include "ui/main_window.h"
 #include "ui/toolkit.h"
 

@@ -17,7 +17,6 @@
 #include "app/app_globals.h"
 #include "app/window_bindings.h"
 #include "net/fetch_url.h"
-#include "net/request_slots.h"
 #include "search/search_address.h"
 #include "search/search_commands.h"
 #include "tools/demo-site/result_page.h"

@@ -1,16 +1,27 @@
 #include "net/fetch_url.h"
 
-#include <atomic>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
-#include "net/network.h"
-#include "net/perform_request.h"
-#include "net/request_slots.h"
-#include "net/request_wait.h"
+#include "net/curl_request.h"
 #include "text/codepage.h"
 
+std::string requestUrl;
+std::string requestMethod;
+std::string requestBody;
+std::uint32_t requestTimeoutMs = 0;
+std::string responseText;
+CurlEasy httpObject;
+
 namespace {
+
+RequestBounds currentBounds;
+RequestWaitHook waitHook;
+
+std::mutex networkMutex;
+bool networkReady = false;
 
 std::atomic<bool> requestRunning{false};
 std::atomic<bool> workerDone{false};
@@ -21,16 +32,22 @@ struct RunningRequest {
 };
 
 void writeSlots(std::string_view url, std::string_view method, std::string_view body,
-                std::uint32_t timeoutMs)
-{
+                std::uint32_t timeoutMs) {
     requestUrl.assign(textBytes(url));
     requestMethod.assign(textBytes(method));
     requestBody.assign(textBytes(body));
     requestTimeoutMs = timeoutMs == 0 ? infiniteTimeout : timeoutMs;
 }
 
-void runWorker()
-{
+// The worker thread's entry: the request once, then it marks itself done for
+// the wait hook.
+void requestWorker() {
+    performRequest();
+    workerDone.store(true);
+    workerDone.notify_all();
+}
+
+void runWorker() {
     workerDone.store(false);
     std::jthread worker;
     try {
@@ -38,27 +55,63 @@ void runWorker()
     } catch (const std::system_error&) {
         return;  // no thread, no request: responseText stays as it was
     }
-    waitForRequest(workerDone);
+    if (waitHook) waitHook(workerDone);
     // jthread joins here, also when the hook throws.
 }
 
 }  // namespace
 
-void requestWorker()
-{
-    performRequest();
-    workerDone.store(true);
-    workerDone.notify_all();
-}
-
 std::string fetchUrl(std::string_view url, std::string_view method, std::string_view body,
-                     std::uint32_t timeoutMs)
-{
-    if (requestRunning.exchange(true))
-        return {};
+                     std::uint32_t timeoutMs) {
+    if (requestRunning.exchange(true)) return {};
     const RunningRequest running;
     initNetwork();
     writeSlots(url, method, body, timeoutMs);
     runWorker();
     return responseText;
+}
+
+RequestBounds requestBounds() {
+    return currentBounds;
+}
+
+void setRequestBounds(const RequestBounds& bounds) {
+    currentBounds = bounds;
+}
+
+void setRequestWaitHook(RequestWaitHook hook) {
+    waitHook = std::move(hook);
+}
+
+void releaseHttpObject() {
+    httpObject.reset();
+}
+
+void releaseRequestSlots() {
+    // Assigning a fresh string gives the memory back; clear() would keep it.
+    requestUrl = std::string();
+    requestMethod = std::string();
+    requestBody = std::string();
+    responseText = std::string();
+    releaseHttpObject();
+}
+
+void initNetwork() {
+    std::lock_guard lock(networkMutex);
+    if (!networkReady) networkReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+}
+
+bool networkInitialised() {
+    std::lock_guard lock(networkMutex);
+    return networkReady;
+}
+
+void cleanupNetwork() {
+    std::lock_guard lock(networkMutex);
+    // The easy handle must go before the global state it was made from.
+    releaseHttpObject();
+    if (networkReady) {
+        curl_global_cleanup();
+        networkReady = false;
+    }
 }

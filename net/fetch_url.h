@@ -1,7 +1,15 @@
-// One blocking page request, run on a worker thread of its own.
+// Page retrieval: one blocking request at a time, run on a worker thread of
+// its own, with the limits, the wait hook and the process-wide state around it.
 #pragma once
 
+#include <curl/curl.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,9 +23,100 @@
 // The worker has always ended when this returns. Only one request runs at a
 // time: a call made while another is running (from the wait hook, or from a
 // second thread) returns an empty text at once and sends nothing.
-std::string fetchUrl(std::string_view url, std::string_view method = {},
-                     std::string_view body = {}, std::uint32_t timeoutMs = 0);
+//
+// Initialises the HTTP client library first, if it is not (see initNetwork).
+std::string fetchUrl(std::string_view url, std::string_view method = {}, std::string_view body = {},
+                     std::uint32_t timeoutMs = 0);
 
-// The worker thread's entry: performRequest once, then it marks itself done
-// for the wait hook.
-void requestWorker();
+// ---- Limits ---------------------------------------------------------------
+
+// Limits that keep every request finite: no server can make fetchUrl hang or
+// fill memory. Tests lower them to reach each limit quickly.
+struct RequestBounds {
+    // Name resolution, TCP connect and TLS handshake together.
+    std::chrono::milliseconds connectTimeout{15'000};
+    // A request that moves no body byte for this long ends, counted from its
+    // start and then from its last byte.
+    std::chrono::milliseconds stallTimeout{30'000};
+    // The whole request, when its caller gives no shorter time: a server that
+    // trickles a byte now and then never stalls, but must not hold the window.
+    std::chrono::milliseconds totalTimeout{120'000};
+    // Redirects followed; one more ends the request.
+    long maxRedirects = 10;
+    // Decoded body bytes accepted; one more ends the request.
+    std::size_t maxBodyBytes = std::size_t{64} << 20;
+};
+
+// The bounds the next request will use.
+RequestBounds requestBounds();
+
+// Replaces the bounds. Set them while no request runs.
+void setRequestBounds(const RequestBounds& bounds);
+
+// ---- Waiting ---------------------------------------------------------------
+
+// How the calling thread waits for the request worker. net/ knows nothing of
+// windows: a window program installs a hook that keeps its window repainting
+// while it waits; without a hook the caller just blocks.
+//
+// The hook is called on fetchUrl's thread after the worker has started. It
+// must return once `done` is true (the worker stores true, then calls
+// notify_all, so done.wait(false) works as well as polling). fetchUrl joins
+// the worker after the hook returns, so a hook that returns early only blocks
+// the join.
+using RequestWaitHook = std::function<void(const std::atomic<bool>& done)>;
+
+// Installs `hook`; an empty hook restores the plain blocking wait. Set it
+// while no request runs.
+void setRequestWaitHook(RequestWaitHook hook);
+
+// ---- Request slots ---------------------------------------------------------
+
+// What fetchUrl hands to the request worker and what the worker hands back.
+// fetchUrl writes the slots before it starts the worker and reads them again
+// only after the worker has ended, so no lock guards them. Texts hold program
+// text bytes and end at their first zero byte, as everywhere in the program.
+
+// requestTimeoutMs value meaning "no limit".
+inline constexpr std::uint32_t infiniteTimeout = 0xFFFF'FFFF;
+
+extern std::string requestUrl;
+extern std::string requestMethod;
+extern std::string requestBody;
+extern std::uint32_t requestTimeoutMs;
+extern std::string responseText;
+
+struct CurlEasyDeleter {
+    void operator()(CURL* handle) const noexcept { curl_easy_cleanup(handle); }
+};
+using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
+
+// The one HTTP client handle of the run. Made by the first request that
+// manages to make it and reused by every later one, so a server that keeps
+// connections open is reached over the same one.
+extern CurlEasy httpObject;
+
+// Releases the handle (and with it its open connections). The next request
+// makes a new one.
+void releaseHttpObject();
+
+// Frees requestUrl, requestMethod, requestBody and responseText, in this
+// order, then releases httpObject: the exit hook's share of net/.
+void releaseRequestSlots();
+
+// ---- Process-wide set-up ---------------------------------------------------
+
+// Initialises libcurl once; further calls do nothing. fetchUrl calls it on
+// its own thread before the worker starts, so a program need not, and one
+// that never requests a page never pays for libcurl's and the TLS library's
+// set-up. This libcurl's global init is thread-safe, so other threads may
+// already run.
+void initNetwork();
+
+// Whether libcurl's global state is set up: after initNetwork (or the first
+// fetchUrl) and until cleanupNetwork.
+bool networkInitialised();
+
+// Releases httpObject and then libcurl's global state. Call after the last
+// request has ended; a later fetchUrl initialises again.
+void cleanupNetwork();

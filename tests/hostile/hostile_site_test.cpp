@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "net/request_bounds.h"
+#include "net/fetch_url.h"
 #include "search/search_globals.h"
 #include "tests/app/app_fixture.h"
 #include "tests/hostile/hostile_pages.h"

@@ -10,25 +10,21 @@
 #include <string_view>
 #include <thread>
 
-#include "net/request_slots.h"
+#include "net/fetch_url.h"
 
 class HttpServer {
 public:
     // `routes` sets up the server's handlers before it starts listening.
-    explicit HttpServer(const std::function<void(httplib::Server&)>& routes)
-    {
+    explicit HttpServer(const std::function<void(httplib::Server&)>& routes) {
         server_.set_tcp_nodelay(true);  // no delayed-ACK wait on the kept connection
         routes(server_);
         port_ = server_.bind_to_any_port("127.0.0.1");
-        if (port_ < 0)
-            throw std::runtime_error("cannot listen on loopback");
+        if (port_ < 0) throw std::runtime_error("cannot listen on loopback");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         // stop() does nothing before the loop runs, and the destructor needs it to.
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ~HttpServer()
-    {
+    ~HttpServer() {
         // Close our kept-alive connections first: the server would wait out
         // its keep-alive time for each of them before it stops.
         releaseHttpObject();
@@ -39,8 +35,7 @@ public:
     HttpServer& operator=(const HttpServer&) = delete;
 
     int port() const { return port_; }
-    std::string url(std::string_view target) const
-    {
+    std::string url(std::string_view target) const {
         return "http://127.0.0.1:" + std::to_string(port_) + std::string(target);
     }
 

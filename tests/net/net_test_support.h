@@ -6,8 +6,7 @@
 
 #include <chrono>
 
-#include "net/request_bounds.h"
-#include "net/request_wait.h"
+#include "net/fetch_url.h"
 
 class NetTest : public ::testing::Test {
 protected:
@@ -15,8 +14,7 @@ protected:
     static constexpr std::chrono::milliseconds stallBound{500};
     static constexpr std::chrono::milliseconds totalBound{2500};
 
-    void SetUp() override
-    {
+    void SetUp() override {
         saved_ = requestBounds();
         RequestBounds lowered = saved_;
         lowered.connectTimeout = connectBound;
@@ -24,8 +22,7 @@ protected:
         lowered.totalTimeout = totalBound;
         setRequestBounds(lowered);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         setRequestBounds(saved_);
         setRequestWaitHook({});
     }
@@ -36,9 +33,9 @@ private:
 
 class Stopwatch {
 public:
-    std::chrono::milliseconds elapsed() const
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
+    std::chrono::milliseconds elapsed() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start_);
     }
 
 private:

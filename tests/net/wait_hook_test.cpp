@@ -10,16 +10,13 @@
 
 #include "http_server.h"
 #include "net/fetch_url.h"
-#include "net/request_slots.h"
-#include "net/request_wait.h"
 #include "net_test_support.h"
 
 namespace {
 
 class WaitHookTest : public NetTest {};
 
-TEST_F(WaitHookTest, HookRunsOnTheCallingThreadWhileTheRequestIsInFlight)
-{
+TEST_F(WaitHookTest, HookRunsOnTheCallingThreadWhileTheRequestIsInFlight) {
     // The server answers only once the hook lets it, so the hook provably
     // runs while the worker waits for the answer.
     std::promise<void> answer;
@@ -47,11 +44,12 @@ TEST_F(WaitHookTest, HookRunsOnTheCallingThreadWhileTheRequestIsInFlight)
     EXPECT_TRUE(doneWhenHookReturned);
 }
 
-TEST_F(WaitHookTest, RequestStartedFromTheHookGetsNothingAndSendsNothing)
-{
+TEST_F(WaitHookTest, RequestStartedFromTheHookGetsNothingAndSendsNothing) {
     int innerRequests = 0;
     HttpServer outer([](httplib::Server& s) {
-        s.Get("/", [](const httplib::Request&, httplib::Response& r) { r.set_content("outer page", "text/html"); });
+        s.Get("/", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("outer page", "text/html");
+        });
     });
     HttpServer inner([&](httplib::Server& s) {
         s.Get("/", [&](const httplib::Request&, httplib::Response& r) {

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "net/fetch_url.h"
-#include "net/network.h"
 #include "regex/regex_object.h"
 #include "search/row_extraction.h"
 #include "text/codepage.h"

@@ -1,4 +1,5 @@
-// The request worker's share of a fetch.
+// The request worker's share of a fetch: one libcurl transfer as the request
+// slots describe it.
 #pragma once
 
 // Performs the request that the slots describe with httpObject (making the

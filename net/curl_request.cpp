@@ -1,0 +1,214 @@
+#include "net/curl_request.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "net/fetch_url.h"
+
+namespace {
+
+// Some sites serve other markup, or nothing, to clients that do not look
+// like a browser.
+constexpr const char* browserUserAgent =
+    "Mozilla/5.0 (X11; Linux x86_64; rv:115.0) Gecko/20100101 Firefox/115.0";
+
+// ---- Body ------------------------------------------------------------------
+
+// Collects a response body as libcurl delivers it (already decompressed).
+struct BodySink {
+    explicit BodySink(std::size_t bound) : maxBytes(bound) {}
+
+    std::string text;          // the body up to its first zero byte
+    std::size_t received = 0;  // every byte delivered, for the size bound
+    std::size_t maxBytes;
+    bool cut = false;  // a zero byte was seen; later bytes are not kept
+};
+
+void keepUntilZero(BodySink& sink, std::string_view bytes) {
+    if (sink.cut) return;
+    const std::size_t zero = bytes.find('\0');
+    sink.cut = zero != std::string_view::npos;
+    sink.text.append(bytes.substr(0, zero));
+}
+
+// CURLOPT_WRITEFUNCTION for a BodySink passed as CURLOPT_WRITEDATA. Ends the
+// transfer once more than maxBytes arrive, counting the bytes after a zero
+// byte too, so a huge body cannot run on unseen.
+std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* userData) {
+    auto& sink = *static_cast<BodySink*>(userData);
+    const std::size_t bytes = size * count;  // size is always 1 for body data
+    if (bytes > sink.maxBytes - sink.received) return CURL_WRITEFUNC_ERROR;
+    sink.received += bytes;
+    try {
+        keepUntilZero(sink, std::string_view(data, bytes));
+    } catch (...) {
+        // No exception may cross libcurl's C frames; ending the transfer
+        // gives the empty text every failure gives.
+        return CURL_WRITEFUNC_ERROR;
+    }
+    return bytes;
+}
+
+// ---- Stalls ----------------------------------------------------------------
+
+// Ends a transfer that moves no body byte for too long. libcurl's own
+// low-speed limit averages over a window, so a body that stops after a quick
+// start runs on well past the limit; this watches the byte counts themselves.
+struct StallWatch {
+    explicit StallWatch(std::chrono::milliseconds stallLimit)
+        : limit(stallLimit), lastMove(std::chrono::steady_clock::now()) {}
+
+    std::chrono::milliseconds limit;
+    std::chrono::steady_clock::time_point lastMove;  // the request's start, then the last byte
+    curl_off_t lastBytes = 0;                        // received plus sent
+};
+
+// CURLOPT_XFERINFOFUNCTION for a StallWatch passed as CURLOPT_XFERINFODATA.
+// libcurl calls it also while nothing moves, so a stall is seen shortly after
+// the limit.
+int checkStall(void* userData, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+    auto& watch = *static_cast<StallWatch*>(userData);
+    const auto now = std::chrono::steady_clock::now();
+    const curl_off_t bytes = downloaded + uploaded;
+    if (bytes != watch.lastBytes) {
+        watch.lastBytes = bytes;
+        watch.lastMove = now;
+        return 0;
+    }
+    return now - watch.lastMove > watch.limit ? 1 : 0;
+}
+
+// ---- Method and headers ----------------------------------------------------
+
+struct CurlSlistDeleter {
+    void operator()(curl_slist* list) const noexcept { curl_slist_free_all(list); }
+};
+using CurlSlist = std::unique_ptr<curl_slist, CurlSlistDeleter>;
+
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// True for "post" in any letter case; every other method, the empty one
+// included, is sent as GET.
+bool isPostMethod(std::string_view method) {
+    constexpr std::string_view post = "post";
+    if (method.size() != post.size()) return false;
+    for (std::size_t i = 0; i < post.size(); ++i) {
+        if (asciiLower(method[i]) != post[i]) return false;
+    }
+    return true;
+}
+
+void append(CurlSlist& list, const std::string& line) {
+    curl_slist* head = curl_slist_append(list.get(), line.c_str());
+    if (!head) throw std::bad_alloc();
+    // Appending keeps the head; only the first append creates it.
+    if (!list) list.reset(head);
+}
+
+// The headers fetchUrl sets, in the order they leave: for GET Content-Type
+// and Accept-Language; for POST Content-Type, Content-Length (bodyBytes) and
+// Accept-Language. The list also removes libcurl's own "Expect:" header,
+// which a POST body would otherwise bring.
+CurlSlist requestHeaders(bool post, std::size_t bodyBytes) {
+    CurlSlist list;
+    if (post) {
+        append(list, "Content-Type: application/x-www-form-urlencoded");
+        append(list, "Content-Length: " + std::to_string(bodyBytes));
+    } else {
+        append(list, "Content-Type: text/XML");
+    }
+    append(list, "Accept-Language: zh-cn");
+    // A bare "Name:" line tells libcurl to leave that header out.
+    append(list, "Expect:");
+    return list;
+}
+
+// ---- Options ---------------------------------------------------------------
+
+CURL* ensureHttpObject() {
+    if (!httpObject) httpObject.reset(curl_easy_init());
+    return httpObject.get();
+}
+
+void setTransportOptions(CURL* curl, const RequestBounds& bounds) {
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // Only web pages: no file:, ftp: or other scheme, also not after a redirect.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, bounds.maxRedirects);
+    // A POST stays a POST with its body on every redirect, so the
+    // Content-Length we set always matches what is sent.
+    curl_easy_setopt(curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+    // The program reads no environment: no proxy from http_proxy and the like.
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    // Send the address unchanged; a keyword of ".." must not climb the path.
+    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, browserUserAgent);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+}
+
+void setTimeOptions(CURL* curl, const RequestBounds& bounds, StallWatch& watch) {
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(bounds.connectTimeout.count()));
+    long totalMs = static_cast<long>(bounds.totalTimeout.count());
+    if (requestTimeoutMs != 0 && requestTimeoutMs != infiniteTimeout)
+        totalMs = std::min(totalMs, static_cast<long>(requestTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalMs);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkStall);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
+}
+
+void setMethodOptions(CURL* curl, bool post) {
+    if (!post) {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        return;
+    }
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(requestBody.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, requestBody.c_str());
+}
+
+void setBodyOptions(CURL* curl, const RequestBounds& bounds, BodySink& sink) {
+    // Refuses a declared length over the bound before the body comes;
+    // collectBody catches the rest (no length given, or a compressed body).
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bounds.maxBodyBytes));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+}
+
+}  // namespace
+
+void performRequest() {
+    CURL* curl = ensureHttpObject();
+    if (!curl) return;
+    const RequestBounds bounds = requestBounds();
+    const bool post = isPostMethod(requestMethod);
+    const CurlSlist headers = requestHeaders(post, requestBody.size());
+    BodySink sink(bounds.maxBodyBytes);
+    StallWatch watch(bounds.stallTimeout);
+
+    curl_easy_setopt(curl, CURLOPT_URL, requestUrl.c_str());
+    setTransportOptions(curl, bounds);
+    setTimeOptions(curl, bounds, watch);
+    setMethodOptions(curl, post);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    setBodyOptions(curl, bounds, sink);
+
+    const CURLcode result = curl_easy_perform(curl);
+    // Drop the pointers to this request's locals; the open connections stay.
+    curl_easy_reset(curl);
+    responseText = result == CURLE_OK ? std::move(sink.text) : std::string();
+}
