@@ -1,4 +1,4 @@
-#include "app/app_main.h"
+#include "app/startup.h"
 #include "net/network.h"
 
 int main(int argc, char** argv) {

@@ -14,8 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "app/app_globals.h"
-#include "app/window_bindings.h"
+#include "app/startup.h"
 #include "net/fetch_url.h"
 #include "net/request_slots.h"
 #include "search/search_address.h"
