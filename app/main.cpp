@@ -1,4 +1,4 @@
-#include "app/app_main.h"
+#include "app/startup.h"
 #include "net/fetch_url.h"
 
 int main(int argc, char** argv) {

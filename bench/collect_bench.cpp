@@ -14,8 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "app/app_globals.h"
-#include "app/window_bindings.h"
+#include "app/startup.h"
 #include "net/fetch_url.h"
 #include "search/search_address.h"
 #include "search/search_commands.h"

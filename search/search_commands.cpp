@@ -13,7 +13,6 @@
 #include "search/search_globals.h"
 #include "text/codepage.h"
 #include "ui/main_window.h"
-#include "ui/one_line_label.h"
 #include "ui/toolkit.h"
 
 namespace {

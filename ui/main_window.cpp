@@ -1,15 +1,16 @@
 #include "ui/main_window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QPushButton>
+#include <QPainter>
+#include <QStringList>
+#include <QStyle>
+
+#include <utility>
 
 #include "build_config.h"
-#include "ui/browser_box.h"
-#include "ui/one_line_label.h"
-#include "ui/result_list.h"
-#include "ui/window_texts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +43,86 @@ QFont statusFont(const QFont& base) {
     return font;
 }
 
+// "QQ：" followed by the account number.
+QString supportLabelText(const char* account) {
+    return u"QQ："_s + QString::fromUtf8(account);
+}
+
+// The notice under the list: four lines joined by CR LF, the last three indented
+// by three spaces.
+QString noticeText() {
+    const QStringList lines{
+        u"持续更新～"_s,
+        u"   如发现有搜索不到的种子"_s,
+        u"   请联系QQ："_s + QString::fromUtf8(buildConfig::supportAccount1),
+        u"   官网："_s + QString::fromUtf8(buildConfig::makerSite),
+    };
+    return lines.join(u"\r\n"_s);
+}
+
+class OneLineLabelAccessible : public QAccessibleWidget {
+public:
+    explicit OneLineLabelAccessible(OneLineLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind != QAccessible::Name) return QAccessibleWidget::text(kind);
+        const auto* label = static_cast<const OneLineLabel*>(widget());
+        if (!label->accessibleName().isEmpty()) return label->accessibleName();
+        const QString caption = label->displayText();
+        // The status line is blank until the first search; it still needs a name.
+        return caption.isEmpty() ? label->accessibleDescription() : caption;
+    }
+};
+
+QAccessibleInterface* oneLineLabelAccessible(const QString& className, QObject* object) {
+    if (className != "OneLineLabel"_L1 || !object || !object->isWidgetType()) return nullptr;
+    return new OneLineLabelAccessible(static_cast<OneLineLabel*>(object));
+}
+
+// One-line labels are read by a screen reader as they are drawn: the caption
+// without its line breaks, followed as it changes; a blank label is read by its
+// accessible description. Takes effect for labels whose accessible interface
+// has not been made yet, so it runs before the first label gets its text.
+void readOneLineLabelsAsDrawn() {
+    QAccessible::installFactory(oneLineLabelAccessible);  // ignores a second install
+}
+
 }  // namespace
+
+OneLineLabel::OneLineLabel(QWidget* parent) : QLabel(parent) {
+    readOneLineLabelsAsDrawn();
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setFrameShape(QFrame::NoFrame);
+    setWordWrap(false);
+}
+
+QString OneLineLabel::displayText() const {
+    QString shown = text();
+    shown.remove(QLatin1Char('\r'));
+    shown.remove(QLatin1Char('\n'));
+    return shown;
+}
+
+void OneLineLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), int(alignment()) | Qt::TextSingleLine,
+                          palette(), isEnabled(), displayText(), foregroundRole());
+}
+
+BrowserBox::BrowserBox(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void BrowserBox::setNavigateHook(NavigateHook hook) {
+    navigateHook_ = std::move(hook);
+}
+
+void BrowserBox::navigate(std::string address) {
+    address_ = std::move(address);
+    if (navigateHook_) navigateHook_(address_);
+}
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setUpFrame();
@@ -91,6 +171,20 @@ void MainWindow::createControls() {
     超文本浏览框1->hide();
 }
 
+void MainWindow::nameControls() {
+    // A button is read by its caption, as a sighted user reads it.
+    for (QPushButton* button : {搜索按钮, 采集按钮, 下一页按钮, 按钮1, 按钮2})
+        button->setAccessibleName(button->text());
+    // The boxes have no caption of their own: their names say what they hold.
+    搜索编辑框->setAccessibleName(u"搜索关键词"_s);
+    页数编辑框->setAccessibleName(u"页数"_s);
+    超级列表框1->setAccessibleName(u"搜索结果"_s);
+    超文本浏览框1->setAccessibleName(u"网页浏览框"_s);
+    // Labels get no fixed name, so the status line is read anew whenever its text
+    // changes; until then it is read by what it shows.
+    标签2->setAccessibleDescription(u"状态"_s);
+}
+
 void MainWindow::createMenu() {
     // Kept inside the window: the client area is measured from below the menu bar.
     menuBar()->setNativeMenuBar(false);
@@ -103,8 +197,8 @@ void MainWindow::createMenu() {
 }
 
 void MainWindow::setUpTabOrder() {
-    QWidget* const chain[] = {搜索按钮, 搜索编辑框, 采集按钮, 下一页按钮,
-                              页数编辑框, 按钮1,     按钮2,     超级列表框1};
+    QWidget* const chain[] = {搜索按钮,   搜索编辑框, 采集按钮, 下一页按钮,
+                              页数编辑框, 按钮1,      按钮2,    超级列表框1};
     for (std::size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 

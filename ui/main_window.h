@@ -1,19 +1,61 @@
 // The one window of the program, built from its fixed definition: every control
 // at its place with its caption and its name for screen readers, the menu bar and
-// the tab order. Members carry the controls' names from that definition.
+// the tab order. Members carry the controls' names from that definition. Two
+// kinds of control are the window's own: the one-line label and the hidden
+// browser box.
 #pragma once
 
 // The control classes come along, so that code handing a member to a toolkit
 // operation sees what kind of control it is.
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 
-#include "ui/browser_box.h"
-#include "ui/one_line_label.h"
+#include <functional>
+#include <string>
+
 #include "ui/result_list.h"
+
+// A label that always draws its caption on one line, like a static control with
+// single-line drawing: a line break in the text does not start a new line. A
+// screen reader reads it as drawn, and follows its text as it changes.
+class OneLineLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit OneLineLabel(QWidget* parent = nullptr);
+
+    // The caption as drawn: text() with its carriage returns and line feeds left out.
+    QString displayText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The hidden box that only hands addresses on: setting its address "navigates",
+// which passes the address to whatever hook the window was given for it.
+class BrowserBox : public QWidget {
+    Q_OBJECT
+
+public:
+    using NavigateHook = std::function<void(const std::string& address)>;
+
+    explicit BrowserBox(QWidget* parent = nullptr);
+
+    void setNavigateHook(NavigateHook hook);
+
+    // Keeps `address` (program text) as the box's address and navigates to it at once.
+    void navigate(std::string address);
+
+    const std::string& address() const { return address_; }
+
+private:
+    std::string address_;
+    NavigateHook navigateHook_;
+};
 
 class MainWindow : public QMainWindow {
     Q_OBJECT

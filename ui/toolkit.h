@@ -3,21 +3,29 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
 
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "ui/result_model.h"
+#include "ui/result_list.h"
 
 class BrowserBox;
 class MainWindow;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class ResultList;
 struct WindowHandlers;
+
+// Program text meets Qt's Unicode through these conversions and nowhere else.
+
+QString toQString(std::string_view text);
+std::string toProgramText(const QString& text);
+// A UTF-8 source literal as program text, for literals that routines hand to
+// the toolkit operations (the window's own captions stay QString).
+std::string programText(std::u8string_view utf8);
 
 // Window and message loop
 

@@ -11,13 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "actions/action_handlers.h"
+#include "app/startup.h"
 #include "build_config.h"
 #include "tests/actions/xdg_sandbox.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/result_list.h"
 #include "ui/toolkit.h"
-#include "ui/window_created.h"
 
 namespace {
 
@@ -36,10 +35,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(xdgSandbox().hasOpener())
             << "xdg-open is missing: install the Debian package xdg-utils";
-        WindowHandlers handlers;
-        handlers.onWindowCreated = onWindowCreated;
-        addActionHandlers(handlers);
-        list = load(handlers).超级列表框1;
+        list = load(windowHandlers()).超级列表框1;
         handedBefore = xdgSandbox().handedLinks().size();
         callsBefore = xdgSandbox().openerCalls().size();
     }

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "actions/link_policy.h"
+#include "actions/link_actions.h"
 
 namespace {
 

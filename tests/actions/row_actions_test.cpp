@@ -10,12 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "actions/action_handlers.h"
+#include "app/startup.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/browser_box.h"
 #include "ui/result_list.h"
 #include "ui/toolkit.h"
-#include "ui/window_created.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,10 +25,7 @@ constexpr const char* link2 = "magnet:?xt=urn:btih:22222222222222222222222222222
 class RowActionsTest : public WindowFixture {
 protected:
     void SetUp() override {
-        WindowHandlers handlers;
-        handlers.onWindowCreated = onWindowCreated;
-        addActionHandlers(handlers);
-        list = load(handlers).超级列表框1;
+        list = load(windowHandlers()).超级列表框1;
         QGuiApplication::clipboard()->setText(u"before"_s);
     }
 

@@ -3,16 +3,14 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "actions/link_policy.h"
-#include "app/app_globals.h"
-#include "app/window_bindings.h"
+#include "actions/link_actions.h"
+#include "app/startup.h"
 #include "app/window_wait.h"
 #include "search/search_address.h"
 #include "search/search_globals.h"
 #include "tests/net/closed_port.h"
 #include "text/codepage.h"
 #include "tools/demo-site/demo_routes.h"
-#include "ui/one_line_label.h"
 #include "ui/result_list.h"
 #include "ui/toolkit.h"
 #include "ui/window_handlers.h"
@@ -25,11 +23,11 @@ void AppFixture::SetUp() {
     navigations_.clear();
     // The program's own hand-off still runs; the record only watches it.
     WindowHandlers handlers = windowHandlers();
-    handlers.onBrowserNavigate = [this, handOff = std::move(handlers.onBrowserNavigate)](
-                                     const std::string& address) {
-        navigations_.push_back({gbkToUtf8(address), isHandOffLink(address)});
-        if (handOff) handOff(address);
-    };
+    handlers.onBrowserNavigate =
+        [this, handOff = handlers.onBrowserNavigate](const std::string& address) {
+            navigations_.push_back({gbkToUtf8(address), isHandOffLink(address)});
+            handOff(address);
+        };
     window_ = &loadWindow(handlers);
 }
 

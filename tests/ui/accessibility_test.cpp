@@ -8,7 +8,6 @@
 
 #include "build_config.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/program_text.h"
 #include "ui/toolkit.h"
 
 using namespace Qt::StringLiterals;
@@ -52,7 +51,7 @@ QAccessibleInterface* accessibleOf(QWidget* control) {
 
 class AccessibilityTest : public WindowFixture {
 protected:
-    void SetUp() override { load({}); }
+    void SetUp() override { load(); }
 };
 
 TEST_F(AccessibilityTest, EveryControlIsReadWithItsRoleAndName) {
@@ -93,7 +92,7 @@ TEST_F(AccessibilityTest, StatusLineIsReadByItsCurrentText) {
 TEST_F(AccessibilityTest, ShiftTabVisitsTheTabStopsBackwards) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     window().搜索编辑框->setFocus();
-    const QWidget* const expected[] = {window().超级列表框1, window().按钮2,     window().按钮1,
+    const QWidget* const expected[] = {window().超级列表框1, window().按钮2,      window().按钮1,
                                        window().页数编辑框,  window().下一页按钮, window().采集按钮,
                                        window().搜索编辑框};
     for (const QWidget* previous : expected) {

@@ -16,7 +16,7 @@ namespace {
 
 class ListOpsTest : public WindowFixture {
 protected:
-    void SetUp() override { list = load({}).超级列表框1; }
+    void SetUp() override { list = load().超级列表框1; }
 
     ResultList* list = nullptr;
 };

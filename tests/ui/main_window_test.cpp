@@ -16,7 +16,7 @@
 
 #include "build_config.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/one_line_label.h"
+#include "ui/main_window.h"
 #include "ui/result_list.h"
 #include "ui/toolkit.h"
 
@@ -39,8 +39,9 @@ struct ControlCase {
 std::vector<ControlCase> windowDefinition() {
     const QString account1 = QString::fromUtf8(buildConfig::supportAccount1);
     const QString account2 = QString::fromUtf8(buildConfig::supportAccount2);
-    const QString notice = u"持续更新～\r\n   如发现有搜索不到的种子\r\n   请联系QQ："_s + account1 +
-                           u"\r\n   官网："_s + QString::fromUtf8(buildConfig::makerSite);
+    const QString notice = u"持续更新～\r\n   如发现有搜索不到的种子\r\n   请联系QQ："_s +
+                           account1 + u"\r\n   官网："_s +
+                           QString::fromUtf8(buildConfig::makerSite);
     return {
         {u"标签2"_s, "QLabel", {17, 8, 272, 24}, u""_s, red, true},
         {u"搜索按钮"_s, "QPushButton", {304, 3, 96, 32}, u"搜索"_s, {}, false},
@@ -68,13 +69,14 @@ QString captionOf(const QWidget* control) {
 }
 
 QColor textColourOf(const QWidget* control) {
-    const auto role = qobject_cast<const QLineEdit*>(control) ? QPalette::Text : QPalette::WindowText;
+    const auto role =
+        qobject_cast<const QLineEdit*>(control) ? QPalette::Text : QPalette::WindowText;
     return control->palette().color(role);
 }
 
 class MainWindowTest : public WindowFixture {
 protected:
-    void SetUp() override { load({}); }
+    void SetUp() override { load(); }
 };
 
 TEST_F(MainWindowTest, ControlsFollowTheWindowDefinition) {
@@ -135,8 +137,8 @@ TEST_F(MainWindowTest, MenuBarHoldsTheRowMenu) {
 
 TEST_F(MainWindowTest, ResultListHasSixLeftAlignedColumnsAndNoRows) {
     const ResultList* list = window().超级列表框1;
-    const QStringList titles{u""_s, u"序号"_s, u"更新时间"_s, u"文件大小"_s, u"文件名称"_s,
-                             u"磁力链接"_s};
+    const QStringList titles{u""_s,         u"序号"_s,     u"更新时间"_s,
+                             u"文件大小"_s, u"文件名称"_s, u"磁力链接"_s};
     const int widths[] = {0, 50, 130, 100, 400, 300};
     ASSERT_EQ(list->model()->columnCount(), 6);
     for (int column = 0; column < 6; ++column) {
@@ -144,8 +146,8 @@ TEST_F(MainWindowTest, ResultListHasSixLeftAlignedColumnsAndNoRows) {
         EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(), titles[column]);
         EXPECT_EQ(list->horizontalHeader()->sectionSize(column), widths[column]);
         EXPECT_FALSE(list->horizontalHeader()->isSectionHidden(column));
-        const auto alignment = list->model()->headerData(column, Qt::Horizontal,
-                                                         Qt::TextAlignmentRole);
+        const auto alignment =
+            list->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
         EXPECT_TRUE(alignment.value<Qt::Alignment>().testFlag(Qt::AlignLeft));
     }
     EXPECT_EQ(rowCount(list), 0);
@@ -206,9 +208,9 @@ TEST_F(MainWindowTest, LabelDrawsItsLineBreaksOnOneLine) {
 TEST_F(MainWindowTest, TabVisitsButtonsEditBoxesAndListInDefinitionOrder) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     window().搜索编辑框->setFocus();
-    const QWidget* const expected[] = {window().采集按钮, window().下一页按钮, window().页数编辑框,
-                                       window().按钮1,    window().按钮2,     window().超级列表框1,
-                                       window().搜索编辑框};
+    const QWidget* const expected[] = {
+        window().采集按钮, window().下一页按钮,  window().页数编辑框, window().按钮1,
+        window().按钮2,    window().超级列表框1, window().搜索编辑框};
     for (const QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/ui/window_fixture.h"
-#include "ui/one_line_label.h"
+#include "ui/main_window.h"
 #include "ui/toolkit.h"
 
 using namespace Qt::StringLiterals;
@@ -28,7 +28,7 @@ const TextCase textCases[] = {
 
 class TextOpsTest : public WindowFixture {
 protected:
-    void SetUp() override { load({}); }
+    void SetUp() override { load(); }
 };
 
 TEST_F(TextOpsTest, EditBoxShowsProgramTextAndGivesItBack) {
@@ -51,7 +51,10 @@ TEST_F(TextOpsTest, LabelShowsProgramText) {
 TEST_F(TextOpsTest, WhatTheUserTypesIsReadAsProgramText) {
     window().页数编辑框->clear();
     window().页数编辑框->insert(u"第2页"_s);
-    EXPECT_EQ(getText(window().页数编辑框), "\xB5\xDA" "2" "\xD2\xB3");
+    EXPECT_EQ(getText(window().页数编辑框),
+              "\xB5\xDA"
+              "2"
+              "\xD2\xB3");
 }
 
 }  // namespace

@@ -7,14 +7,28 @@
 
 #include "ui/result_list.h"
 #include "ui/toolkit.h"
-#include "ui/window_created.h"
 
 void WindowFixture::TearDown() {
     delete window_;
 }
 
-MainWindow& WindowFixture::load(WindowHandlers handlers) {
-    if (!handlers.onWindowCreated) handlers.onWindowCreated = onWindowCreated;
+WindowHandlers inertHandlers() {
+    const auto nothing = [] {};
+    return {
+        .onWindowCreated = onWindowCreated,
+        .onCollectClicked = nothing,
+        .onNextPageClicked = nothing,
+        .onSearchClicked = nothing,
+        .onSupportButton1Clicked = nothing,
+        .onSupportButton2Clicked = nothing,
+        .onResultListRightClick = nothing,
+        .onDownloadMenuSelected = nothing,
+        .onCopyLinkMenuSelected = nothing,
+        .onBrowserNavigate = [](const std::string&) {},
+    };
+}
+
+MainWindow& WindowFixture::load(const WindowHandlers& handlers) {
     window_ = &loadWindow(handlers);
     return *window_;
 }

@@ -12,13 +12,16 @@
 
 class ResultList;
 
+// The window's own created handler, and nothing for every other event: for
+// tests of the window itself, without the commands.
+WindowHandlers inertHandlers();
+
 class WindowFixture : public testing::Test {
 protected:
     void TearDown() override;
 
-    // Loads a fresh window bound to `handlers` (the window's own created handler
-    // is added when `handlers` has none).
-    MainWindow& load(WindowHandlers handlers);
+    // Loads a fresh window bound to `handlers`.
+    MainWindow& load(const WindowHandlers& handlers = inertHandlers());
 
     MainWindow& window() { return *window_; }
 

@@ -15,7 +15,7 @@ namespace {
 
 class WindowLifecycleTest : public WindowFixture {
 protected:
-    void SetUp() override { load({}); }
+    void SetUp() override { load(); }
 };
 
 QString styleName(const QWidget* widget) {
@@ -30,7 +30,7 @@ TEST_F(WindowLifecycleTest, ThemeLooksOneToThreeSwitchOnAndOthersOff) {
         int look;
         const char* style;
     };
-    const Case cases[] = {{0, "windows"}, {1, "fusion"}, {4, "windows"}, {3, "fusion"},
+    const Case cases[] = {{0, "windows"},  {1, "fusion"}, {4, "windows"}, {3, "fusion"},
                           {-1, "windows"}, {2, "fusion"}, {1, "fusion"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.look);

@@ -1,12 +1,15 @@
 // Each event of the window runs the handler that the definition binds to it,
-// and nothing else does.
+// and nothing else does; no event can be bound to an empty routine.
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "tests/ui/window_fixture.h"
 #include "ui/result_list.h"
@@ -14,27 +17,67 @@
 
 namespace {
 
+// Leaving a member out of WindowHandlers does not compile: a handler has no
+// default, so an omitted member of a designated initializer list has nothing
+// to be made from.
+static_assert(!std::is_default_constructible_v<Handler<void()>>);
+static_assert(!std::is_default_constructible_v<Handler<void(const std::string&)>>);
+static_assert(!std::is_default_constructible_v<WindowHandlers>);
+// A null pointer constant is no routine either.
+static_assert(!std::is_constructible_v<Handler<void()>, std::nullptr_t>);
+
+// An empty routine is refused where it is bound, also when it replaces a
+// handler already there, which then keeps its routine.
+TEST(WindowHandlersTest, AnEmptyRoutineIsRefused) {
+    void (*const noFunction)() = nullptr;
+    const std::function<void()> emptyFunction;
+    const std::function<void(const std::string&)> emptyNavigate;
+    int collects = 0;
+    WindowHandlers handlers = inertHandlers();
+    handlers.onCollectClicked = [&collects] { ++collects; };
+
+    struct Case {
+        const char* what;
+        std::function<void()> bind;
+    };
+    const Case cases[] = {
+        {"null function pointer", [&] { Handler<void()>{noFunction}; }},
+        {"empty std::function", [&] { Handler<void()>{emptyFunction}; }},
+        {"empty navigate hook", [&] { Handler<void(const std::string&)>{emptyNavigate}; }},
+        {"null pointer over a bound handler", [&] { handlers.onCollectClicked = noFunction; }},
+        {"empty function over a bound handler", [&] { handlers.onCollectClicked = emptyFunction; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(c.bind(), std::invalid_argument);
+    }
+    handlers.onCollectClicked();
+    EXPECT_EQ(collects, 1);
+}
+
 class WindowEventsTest : public WindowFixture {
 protected:
     void SetUp() override {
-        WindowHandlers handlers;
-        handlers.onWindowCreated = [this] { record("onWindowCreated"); };
-        handlers.onCollectClicked = [this] { record("onCollectClicked"); };
-        handlers.onNextPageClicked = [this] { record("onNextPageClicked"); };
-        handlers.onSearchClicked = [this] { record("onSearchClicked"); };
-        handlers.onSupportButton1Clicked = [this] { record("onSupportButton1Clicked"); };
-        handlers.onSupportButton2Clicked = [this] { record("onSupportButton2Clicked"); };
-        handlers.onDownloadMenuSelected = [this] { record("onDownloadMenuSelected"); };
-        handlers.onCopyLinkMenuSelected = [this] { record("onCopyLinkMenuSelected"); };
-        handlers.onResultListRightClick = [this] {
-            record("onResultListRightClick");
-            rowAtRightClick = currentRow(window().超级列表框1);
-        };
-        handlers.onBrowserNavigate = [this](const std::string& address) {
-            record("onBrowserNavigate");
-            navigatedTo = address;
-        };
-        load(handlers);
+        load({
+            .onWindowCreated = [this] { record("onWindowCreated"); },
+            .onCollectClicked = [this] { record("onCollectClicked"); },
+            .onNextPageClicked = [this] { record("onNextPageClicked"); },
+            .onSearchClicked = [this] { record("onSearchClicked"); },
+            .onSupportButton1Clicked = [this] { record("onSupportButton1Clicked"); },
+            .onSupportButton2Clicked = [this] { record("onSupportButton2Clicked"); },
+            .onResultListRightClick =
+                [this] {
+                    record("onResultListRightClick");
+                    rowAtRightClick = currentRow(window().超级列表框1);
+                },
+            .onDownloadMenuSelected = [this] { record("onDownloadMenuSelected"); },
+            .onCopyLinkMenuSelected = [this] { record("onCopyLinkMenuSelected"); },
+            .onBrowserNavigate =
+                [this](const std::string& address) {
+                    record("onBrowserNavigate");
+                    navigatedTo = address;
+                },
+        });
         calls.clear();
     }
 
@@ -48,7 +91,7 @@ protected:
 TEST_F(WindowEventsTest, CreatedEventIsRaisedOnceWhenTheControlsExist) {
     int created = 0;
     bool listExisted = false;
-    WindowHandlers handlers;
+    WindowHandlers handlers = inertHandlers();
     handlers.onWindowCreated = [&] {
         ++created;
         listExisted = mainWindow().超级列表框1 != nullptr && mainWindow().isVisible();
@@ -101,8 +144,9 @@ TEST_F(WindowEventsTest, RightClickBelowTheRowsRaisesTheEventToo) {
 TEST_F(WindowEventsTest, LeftClicksDoubleClicksAndTypingRunNoHandler) {
     fillLinks(window().超级列表框1, {"a"});
     clickRow(window().超级列表框1, 0, Qt::LeftButton);
-    QTest::mouseDClick(window().超级列表框1->viewport(), Qt::LeftButton, {},
-                       window().超级列表框1->visualRect(window().超级列表框1->model()->index(0, 1)).center());
+    QTest::mouseDClick(
+        window().超级列表框1->viewport(), Qt::LeftButton, {},
+        window().超级列表框1->visualRect(window().超级列表框1->model()->index(0, 1)).center());
     QTest::keyClicks(window().搜索编辑框, "abc");
     QTest::keyClicks(window().页数编辑框, "7");
     EXPECT_TRUE(calls.empty());

@@ -1,28 +1,16 @@
-#include "ui/window_events.h"
-
-#include <QAction>
-#include <QPushButton>
-
-#include "ui/browser_box.h"
-#include "ui/main_window.h"
-#include "ui/result_list.h"
 #include "ui/window_handlers.h"
+
+#include "ui/main_window.h"
+#include "ui/toolkit.h"
 
 namespace {
 
-// An event without a handler does nothing.
-void runIfSet(const std::function<void()>& handler) {
-    if (handler) handler();
+void bindClick(QPushButton* button, const Handler<void()>& handler) {
+    QObject::connect(button, &QPushButton::clicked, button, [handler] { handler(); });
 }
 
-void bindClick(QPushButton* button, std::function<void()> handler) {
-    QObject::connect(button, &QPushButton::clicked, button,
-                     [handler = std::move(handler)] { runIfSet(handler); });
-}
-
-void bindSelect(QAction* item, std::function<void()> handler) {
-    QObject::connect(item, &QAction::triggered, item,
-                     [handler = std::move(handler)] { runIfSet(handler); });
+void bindSelect(QAction* item, const Handler<void()>& handler) {
+    QObject::connect(item, &QAction::triggered, item, [handler] { handler(); });
 }
 
 }  // namespace
@@ -36,6 +24,11 @@ void connectEvents(MainWindow& window, const WindowHandlers& handlers) {
     bindSelect(window.迅雷下载, handlers.onDownloadMenuSelected);
     bindSelect(window.复制下载地址, handlers.onCopyLinkMenuSelected);
     QObject::connect(window.超级列表框1, &ResultList::rightClicked, window.超级列表框1,
-                     [handler = handlers.onResultListRightClick] { runIfSet(handler); });
+                     [handler = handlers.onResultListRightClick] { handler(); });
     window.超文本浏览框1->setNavigateHook(handlers.onBrowserNavigate);
+}
+
+void onWindowCreated() {
+    setTheme(1);
+    setText(mainWindow().搜索编辑框, programText(u8"老炮儿"));
 }

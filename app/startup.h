@@ -1,0 +1,19 @@
+// Start-up: the globals the commands share, which routine each event of the
+// window runs, and the program's entry routine that puts them together.
+#pragma once
+
+struct WindowHandlers;
+
+// Creates resultRegex; the request slots and httpObject start empty.
+void initGlobals();
+
+// The exit hook: frees pageSource, destroys resultRegex, then frees the
+// request slots and releases httpObject, in this order.
+void releaseGlobals();
+
+// Every event of the window bound to its command; the one place that binds them.
+WindowHandlers windowHandlers();
+
+// Starts the toolkit, creates the globals, registers the exit hook, loads the
+// window and runs it until the user closes it. Returns 0.
+int appMain(int& argc, char** argv);

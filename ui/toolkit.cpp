@@ -1,0 +1,161 @@
+#include "ui/toolkit.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
+#include <utility>
+
+#include "text/codepage.h"
+#include "ui/main_window.h"
+#include "ui/window_handlers.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPointer<MainWindow> loadedWindow;
+
+std::vector<std::function<void()>>& exitHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+void centreOnScreen(QWidget& window) {
+    window.winId();  // a native window knows its frame, so the outer size is measured
+    const QRect screen = window.screen()->geometry();
+    const QSize outer = window.frameGeometry().size();
+    window.move(screen.x() + (screen.width() - outer.width()) / 2,
+                screen.y() + (screen.height() - outer.height()) / 2);
+}
+
+// Fusion draws every kind of control in one themed look on any desktop.
+const QString themedStyle = u"Fusion"_s;
+
+const QString& startingStyle() {
+    static const QString name = QApplication::style()->name();
+    return name;
+}
+
+}  // namespace
+
+// Program text
+
+QString toQString(std::string_view text) {
+    return QString::fromStdU16String(multiByteToWide(text, CodePage::Gb18030));
+}
+
+std::string toProgramText(const QString& text) {
+    return wideToMultiByte(text.toStdU16String());
+}
+
+std::string programText(std::u8string_view utf8) {
+    return utf8ToGbk({reinterpret_cast<const char*>(utf8.data()), utf8.size()});
+}
+
+// Window and message loop
+
+MainWindow& loadWindow(const WindowHandlers& handlers) {
+    delete loadedWindow;
+    loadedWindow = new MainWindow;
+    // Closing the window destroys it and its controls, which ends the message loop.
+    loadedWindow->setAttribute(Qt::WA_DeleteOnClose);
+    connectEvents(*loadedWindow, handlers);
+    centreOnScreen(*loadedWindow);
+    loadedWindow->show();
+    handlers.onWindowCreated();
+    return *loadedWindow;
+}
+
+MainWindow& mainWindow() {
+    if (!loadedWindow) qFatal("mainWindow() used while no window is loaded");
+    return *loadedWindow;
+}
+
+int runMessageLoop() {
+    const int exitCode = QApplication::exec();
+    auto hooks = std::exchange(exitHooks(), {});
+    for (const auto& hook : hooks) hook();
+    return exitCode;
+}
+
+void registerExitHook(std::function<void()> routine) {
+    exitHooks().push_back(std::move(routine));
+}
+
+// Captions and edit boxes
+
+std::string getText(const QLineEdit* editBox) {
+    return toProgramText(editBox->text());
+}
+
+void setText(QLabel* label, std::string_view text) {
+    label->setText(toQString(text));
+}
+
+void setText(QLineEdit* editBox, std::string_view text) {
+    editBox->setText(toQString(text));
+}
+
+// The result list
+
+void deleteAllRows(ResultList* list) {
+    list->resultModel().removeAllRows();
+}
+
+int insertRow(ResultList* list) {
+    return list->resultModel().appendRow();
+}
+
+void appendRows(ResultList* list, std::vector<ListRow> rows) {
+    list->resultModel().appendRows(std::move(rows));
+}
+
+void setCellText(ResultList* list, int row, int column, std::string_view text) {
+    list->resultModel().setCell(row, column, std::string(text));
+}
+
+std::string getCellText(const ResultList* list, int row, int column) {
+    return list->resultModel().cell(row, column);
+}
+
+int rowCount(const ResultList* list) {
+    return list->resultModel().rowCount();
+}
+
+int currentRow(const ResultList* list) {
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    if (selected.isEmpty()) return -1;
+    const auto first = std::min_element(
+        selected.begin(), selected.end(),
+        [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    return first->row();
+}
+
+// Mouse, popup menu, browser box, theme
+
+QPoint cursorPosition() {
+    return QCursor::pos();
+}
+
+void showPopupMenu(QMenu* menu, int x, int y) {
+    menu->exec(QPoint(x, y));
+}
+
+void setAddress(BrowserBox* browserBox, std::string_view text) {
+    browserBox->navigate(std::string(text));
+}
+
+void setTheme(int look) {
+    const QString& starting = startingStyle();  // remembered before a switch replaces it
+    const QString& wanted = (look >= 1 && look <= 3) ? themedStyle : starting;
+    if (QApplication::style()->name().compare(wanted, Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(wanted);
+}
