@@ -4,7 +4,7 @@
 
 #include "regex/match_limits.h"
 #include "regex/run_budget.h"
-#include "regex/utf16_units.h"
+#include "text/unicode.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "regex/gb18030_offsets.h"
+#include "text/gb18030_offsets.h"
 
 struct MatchSpan {
     size_t start = 0;  // UTF-16 offsets in the subject

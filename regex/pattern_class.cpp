@@ -4,7 +4,7 @@
 #include "regex/pattern_escape.h"
 #include "regex/pattern_literal.h"
 #include "regex/pattern_translator.h"
-#include "regex/utf16_units.h"
+#include "text/unicode.h"
 
 bool PatternTranslator::characterClass() {
     ++pos_;

@@ -1,6 +1,6 @@
 #include "regex/pattern_escape.h"
 
-#include "regex/utf16_units.h"
+#include "text/unicode.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "regex/pattern_escape.h"
 #include "regex/pattern_literal.h"
-#include "regex/utf16_units.h"
+#include "text/unicode.h"
 
 namespace {
 
