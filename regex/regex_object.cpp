@@ -64,6 +64,8 @@ size_t MatchSet::byteOffset(size_t unit) const {
 
 namespace {
 
+// ---- Replacement, read the way ECMAScript's String.prototype.replace reads it
+
 bool isDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
@@ -163,6 +165,8 @@ std::u16string replaceMatches(const MatchSet& matches, std::u16string_view repla
     out += subject.substr(copied);
     return out;
 }
+
+// ---- Queries
 
 constexpr int32_t noPosition = -1;
 
