@@ -9,13 +9,12 @@
 #include <string>
 #include <string_view>
 
-#define FUZZ_CHECK(condition)                                                              \
-    do {                                                                                   \
-        if (!(condition)) {                                                                \
-            std::fprintf(stderr, "%s:%d: invariant failed: %s\n", __FILE__, __LINE__,     \
-                         #condition);                                                      \
-            std::abort();                                                                  \
-        }                                                                                  \
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "%s:%d: invariant failed: %s\n", __FILE__, __LINE__, #condition); \
+            std::abort();                                                                          \
+        }                                                                                          \
     } while (0)
 
 inline std::string_view asBytes(const uint8_t* data, size_t size) {
@@ -31,7 +30,7 @@ inline bool isAscii(std::string_view s) {
 
 // The code points of UTF-8 bytes after the Unicode standard's table 3-7, each
 // maximal subpart of an ill-formed sequence as one U+FFFD (section 3.9); sets
-// `wellFormed` when there was none. Written apart from text/utf8.cpp so that
+// `wellFormed` when there was none. Written apart from text/unicode.cpp so that
 // it can judge that code.
 inline std::u32string decodeUtf8Reference(std::string_view s, bool& wellFormed) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());

@@ -4,7 +4,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "text/codepage.h"
-#include "text/iconv_handle.h"
+#include "text/gb18030.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::u16string decodeWithIconv(std::string_view text) {
     while (inLeft > 0) {
         if (iconv(decoder.get(), &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) break;
         FUZZ_CHECK(outLeft >= 2);
-        *reinterpret_cast<char16_t*>(outPtr) = 0xFFFD;
+        *reinterpret_cast<char16_t*>(outPtr) = replacementCharacter;
         outPtr += 2;
         outLeft -= 2;
         ++in;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "regex/pcre2_pattern.h"
 #include "regex/regex_object.h"
-#include "regex/run_budget.h"
 #include "text/codepage.h"
 
 namespace {
@@ -37,8 +37,7 @@ struct Options {
 };
 
 Options readOptions(uint8_t bits) {
-    return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0,
-            (bits & 16) != 0};
+    return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0};
 }
 
 // Splits off the bytes up to the next zero byte (or the end).

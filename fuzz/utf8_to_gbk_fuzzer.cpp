@@ -4,7 +4,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "text/codepage.h"
-#include "text/iconv_handle.h"
+#include "text/gb18030.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ bool sameCharactersOrRefused(std::u16string_view fromText, std::u16string_view f
     size_t i = 0, j = 0;
     while (i < fromText.size() && j < fromPage.size()) {
         // The UTF-8 decoder gives surrogates only in pairs.
-        const size_t length = fromPage[j] >= 0xD800 && fromPage[j] <= 0xDBFF ? 2 : 1;
+        const size_t length = isHighSurrogate(fromPage[j]) ? 2 : 1;
         if (fromText.substr(i, length) == fromPage.substr(j, length)) {
             i += length;
             j += length;

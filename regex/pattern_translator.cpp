@@ -3,11 +3,206 @@
 #include <algorithm>
 #include <limits>
 
-#include "regex/pattern_escape.h"
-#include "regex/pattern_literal.h"
-#include "regex/utf16_units.h"
+#include "text/gb18030.h"
+#include "text/unicode.h"
 
 namespace {
+
+// ---- Single characters, written so that PCRE2 reads them as themselves
+
+// Never matches, and may be quantified (unlike an assertion): what a lone
+// surrogate stands for, since PCRE2 reads a subject as whole code points.
+constexpr std::u16string_view neverMatches = u"[]";
+
+bool isAsciiAlnum(char32_t c) {
+    return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+// \x{h..} for code point c.
+void appendHexEscape(std::u16string& out, char32_t c) {
+    static constexpr char16_t digits[] = u"0123456789abcdef";
+    out += u"\\x{";
+    int shift = 28;
+    while (shift > 0 && ((c >> shift) & 0xF) == 0) shift -= 4;
+    for (; shift >= 0; shift -= 4) out += digits[(c >> shift) & 0xF];
+    out += u'}';
+}
+
+// Code point c (not a surrogate), inside a class or out of one. ASCII
+// punctuation takes a backslash, which PCRE2 reads as "this character
+// itself"; controls, space and characters beyond the BMP take \x{...}.
+void appendLiteral(std::u16string& out, char32_t c) {
+    if (isAsciiAlnum(c) || (c >= 0x80 && c <= 0xFFFF)) {
+        out += static_cast<char16_t>(c);
+    } else if (c > 0x20 && c < 0x7F) {
+        out += u'\\';
+        out += static_cast<char16_t>(c);
+    } else {
+        appendHexEscape(out, c);
+    }
+}
+
+// ---- One backslash escape
+
+// What one escape stands for.
+struct PatternEscape {
+    enum class Kind {
+        Character,      // value: a code point to match literally
+        Shorthand,      // value: one of d D s S w W
+        BackReference,  // value: group number
+        Assertion,      // value: b or B (outside a class only)
+        LoneSurrogate,  // value: half a surrogate pair from a \u escape; can never match
+        Backslash,      // \c without a control letter: a literal backslash, and the
+                        // "c" is read again as a plain character
+    };
+    Kind kind;
+    char32_t value = 0;
+};
+
+using Kind = PatternEscape::Kind;
+
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+bool isOctalDigit(char16_t c) {
+    return c >= u'0' && c <= u'7';
+}
+bool isAsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+int hexValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+// Exactly `digits` hex digits at pos, or nothing (-1) and pos unchanged.
+long readHex(std::u16string_view p, size_t& pos, int digits) {
+    if (p.size() - pos < static_cast<size_t>(digits)) return -1;
+    long value = 0;
+    for (int i = 0; i < digits; ++i) {
+        const int d = hexValue(p[pos + i]);
+        if (d < 0) return -1;
+        value = value * 16 + d;
+    }
+    pos += digits;
+    return value;
+}
+
+PatternEscape character(char32_t c) {
+    return {Kind::Character, c};
+}
+
+// Annex B legacy octal: up to three octal digits, at most \377; \8 and \9 are
+// the digits themselves.
+PatternEscape readLegacyOctal(std::u16string_view p, size_t& pos) {
+    const char16_t first = p[pos++];
+    if (!isOctalDigit(first)) return character(first);
+    char32_t value = first - u'0';
+    if (pos < p.size() && isOctalDigit(p[pos])) {
+        value = value * 8 + (p[pos++] - u'0');
+        if (first <= u'3' && pos < p.size() && isOctalDigit(p[pos])) {
+            value = value * 8 + (p[pos++] - u'0');
+        }
+    }
+    return character(value);
+}
+
+// \N is a back-reference only when group N exists; otherwise it is octal.
+PatternEscape readDecimal(std::u16string_view p, size_t& pos, bool inClass, uint32_t groups) {
+    if (!inClass && p[pos] != u'0') {
+        size_t end = pos;
+        uint64_t number = 0;
+        while (end < p.size() && isDigit(p[end])) {
+            if (number <= groups) number = number * 10 + (p[end] - u'0');
+            ++end;
+        }
+        if (number <= groups) {
+            pos = end;
+            return {Kind::BackReference, static_cast<char32_t>(number)};
+        }
+    }
+    return readLegacyOctal(p, pos);
+}
+
+// \uHHHH; a high and a low surrogate escape in a row are one character.
+PatternEscape readUnicode(std::u16string_view p, size_t& pos) {
+    const long unit = readHex(p, pos, 4);
+    if (unit < 0) return character(u'u');
+    if (isHighSurrogate(static_cast<char16_t>(unit)) && p.substr(pos).starts_with(u"\\u")) {
+        size_t next = pos + 2;
+        const long low = readHex(p, next, 4);
+        if (low >= 0 && isLowSurrogate(static_cast<char16_t>(low))) {
+            pos = next;
+            return character(
+                combineSurrogates(static_cast<char16_t>(unit), static_cast<char16_t>(low)));
+        }
+    }
+    if (isSurrogate(static_cast<char32_t>(unit)))
+        return {Kind::LoneSurrogate, static_cast<char32_t>(unit)};
+    return character(static_cast<char32_t>(unit));
+}
+
+PatternEscape readControl(std::u16string_view p, size_t& pos) {
+    if (pos + 1 < p.size() && isAsciiLetter(p[pos + 1])) {
+        const char16_t letter = p[pos + 1];
+        pos += 2;
+        return character(letter % 32);
+    }
+    return {Kind::Backslash, u'\\'};  // pos stays on the "c"
+}
+
+// \xHH with exactly two hex digits, else a plain "x".
+PatternEscape readHexByte(std::u16string_view p, size_t& pos) {
+    const long value = readHex(p, pos, 2);
+    return character(value < 0 ? U'x' : static_cast<char32_t>(value));
+}
+
+bool isShorthand(char16_t c) {
+    return std::u16string_view(u"dDsSwW").find(c) != std::u16string_view::npos;
+}
+
+// \f \n \r \t \v; 0 for any other letter.
+char32_t namedControl(char16_t letter) {
+    switch (letter) {
+        case u'f':
+            return 0x0C;
+        case u'n':
+            return 0x0A;
+        case u'r':
+            return 0x0D;
+        case u't':
+            return 0x09;
+        case u'v':
+            return 0x0B;
+        default:
+            return 0;
+    }
+}
+
+// Reads the escape whose backslash is at p[pos - 1], advancing pos past it.
+// Requires pos < p.size(). `groupCount` decides whether \N is a
+// back-reference or a legacy octal escape.
+PatternEscape readEscape(std::u16string_view p, size_t& pos, bool inClass, uint32_t groupCount) {
+    const char16_t c = p[pos];
+    if (isDigit(c)) return readDecimal(p, pos, inClass, groupCount);
+    if (c == u'c') return readControl(p, pos);
+    // An escaped character that is not a letter stands for itself.
+    if (!isAsciiLetter(c)) return character(readCodePoint(p, pos));
+    ++pos;
+    if (isShorthand(c)) return {Kind::Shorthand, c};
+    if (c == u'b') return inClass ? character(0x08) : PatternEscape{Kind::Assertion, c};
+    if (c == u'B') return inClass ? character(c) : PatternEscape{Kind::Assertion, c};
+    if (c == u'x') return readHexByte(p, pos);
+    if (c == u'u') return readUnicode(p, pos);
+    // Letters without a meaning of their own (\a \e \k \p \z ...) stand for themselves.
+    const char32_t control = namedControl(c);
+    return character(control != 0 ? control : c);
+}
+
+// ---- Quantifiers
 
 // A decimal number, saturating instead of overflowing.
 uint32_t readNumber(std::u16string_view p, size_t& pos) {
@@ -42,7 +237,45 @@ BracedQuantifier readBraced(std::u16string_view p, size_t pos) {
     return q;
 }
 
-}  // namespace
+// ---- The translation of one pattern, a character at a time
+
+class PatternTranslator {
+public:
+    PatternTranslator(std::u16string_view pattern, uint32_t groupCount)
+        : in_(pattern), groups_(groupCount) {}
+
+    // The PCRE2 pattern, or nothing when the pattern is rejected.
+    std::optional<std::u16string> run();
+
+private:
+    // A class member: a code point (a surrogate one matches nothing) or a
+    // shorthand such as \d.
+    struct ClassAtom {
+        enum class Kind { Character, Shorthand } kind;
+        char32_t value = 0;
+    };
+
+    bool step();
+    void emitRaw(char16_t c, bool quantifiable);
+    void emitCharacter(char32_t c);
+    bool escape();
+    void emitBackReference(uint32_t group);
+    bool group();
+    bool quantifier();
+
+    bool characterClass();
+    bool classItem();
+    ClassAtom classAtom();
+    void appendClassAtom(const ClassAtom& atom);
+    bool classRange(const ClassAtom& first, const ClassAtom& last);
+    void appendRangePart(char32_t low, char32_t high);
+
+    std::u16string_view in_;
+    uint32_t groups_;
+    size_t pos_ = 0;
+    bool canQuantify_ = false;  // the last item can take a quantifier
+    std::u16string out_;
+};
 
 std::optional<std::u16string> PatternTranslator::run() {
     while (pos_ < in_.size()) {
@@ -161,4 +394,128 @@ bool PatternTranslator::quantifier() {
     if (pos_ < in_.size() && in_[pos_] == u'?') out_ += in_[pos_++];
     canQuantify_ = false;
     return true;
+}
+
+// Character classes: [...] and [^...].
+bool PatternTranslator::characterClass() {
+    ++pos_;
+    out_ += u'[';
+    if (pos_ < in_.size() && in_[pos_] == u'^') out_ += in_[pos_++];
+    // The first "]" ends the class, so [] is empty and [^] matches anything.
+    while (pos_ < in_.size() && in_[pos_] != u']') {
+        if (!classItem()) return false;
+    }
+    if (pos_ >= in_.size()) return false;  // unterminated
+    ++pos_;
+    out_ += u']';
+    canQuantify_ = true;
+    return true;
+}
+
+// One atom, or a range "atom-atom" when a "-" and another atom follow.
+bool PatternTranslator::classItem() {
+    const ClassAtom first = classAtom();
+    if (pos_ + 1 < in_.size() && in_[pos_] == u'-' && in_[pos_ + 1] != u']') {
+        ++pos_;
+        const ClassAtom last = classAtom();
+        return classRange(first, last);
+    }
+    appendClassAtom(first);
+    return true;
+}
+
+PatternTranslator::ClassAtom PatternTranslator::classAtom() {
+    if (in_[pos_] != u'\\') return {ClassAtom::Kind::Character, readCodePoint(in_, pos_)};
+    if (++pos_ >= in_.size()) return {ClassAtom::Kind::Character, U'\\'};
+    const PatternEscape e = readEscape(in_, pos_, true, groups_);
+    if (e.kind == PatternEscape::Kind::Shorthand) return {ClassAtom::Kind::Shorthand, e.value};
+    return {ClassAtom::Kind::Character, e.value};
+}
+
+// Every character is escaped or spelled out, so "[" never starts a POSIX
+// class such as [:alpha:].
+void PatternTranslator::appendClassAtom(const ClassAtom& atom) {
+    if (atom.kind == ClassAtom::Kind::Shorthand) {
+        out_ += u'\\';
+        out_ += static_cast<char16_t>(atom.value);
+    } else if (!isSurrogate(atom.value)) {
+        appendLiteral(out_, atom.value);
+    }
+}
+
+bool PatternTranslator::classRange(const ClassAtom& first, const ClassAtom& last) {
+    if (first.kind != ClassAtom::Kind::Character || last.kind != ClassAtom::Kind::Character) {
+        // Legacy reading of [\d-x]: the three atoms on their own.
+        appendClassAtom(first);
+        appendLiteral(out_, U'-');
+        appendClassAtom(last);
+        return true;
+    }
+    if (first.value > last.value) return false;
+    // Surrogate code points match nothing; keep the rest of the range.
+    appendRangePart(first.value, std::min<char32_t>(last.value, 0xD7FF));
+    appendRangePart(std::max<char32_t>(first.value, 0xE000), last.value);
+    return true;
+}
+
+void PatternTranslator::appendRangePart(char32_t low, char32_t high) {
+    if (low > high || isSurrogate(low)) return;
+    appendLiteral(out_, low);
+    if (high == low) return;
+    out_ += u'-';
+    appendLiteral(out_, high);
+}
+
+}  // namespace
+
+uint32_t countCapturingGroups(std::u16string_view p) {
+    uint32_t groups = 0;
+    bool inClass = false;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const char16_t c = p[i];
+        if (c == u'\\') {
+            ++i;
+        } else if (inClass) {
+            inClass = c != u']';
+        } else if (c == u'[') {
+            inClass = true;
+            if (i + 1 < p.size() && p[i + 1] == u'^') ++i;
+        } else if (c == u'(' && (i + 1 >= p.size() || p[i + 1] != u'?')) {
+            ++groups;
+        }
+    }
+    return groups;
+}
+
+std::optional<TranslatedPattern> translatePattern(std::u16string_view pattern) {
+    // A back-reference may come before its group, so count the groups first.
+    const uint32_t groups = countCapturingGroups(pattern);
+    std::optional<std::u16string> out = PatternTranslator(pattern, groups).run();
+    if (!out) return std::nullopt;
+    return TranslatedPattern{std::move(*out), groups};
+}
+
+namespace {
+
+// "#" and 引号 in GB18030.
+constexpr std::string_view quoteToken = "#\xD2\xFD\xBA\xC5";
+
+}  // namespace
+
+std::string expandQuoteTokens(std::string_view pattern) {
+    std::string out;
+    out.reserve(pattern.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(pattern.data());
+    size_t i = 0;
+    while (i < pattern.size()) {
+        if (pattern.substr(i).starts_with(quoteToken)) {
+            out += '"';
+            i += quoteToken.size();
+            continue;
+        }
+        const size_t length = gb18030CharLength(bytes + i, pattern.size() - i);
+        out.append(pattern.substr(i, length));
+        i += length;
+    }
+    return out;
 }

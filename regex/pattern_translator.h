@@ -1,5 +1,5 @@
-// The translation of one pattern, a character at a time (used by
-// pattern_translation.cpp; the character classes are in pattern_class.cpp).
+// Reads a pattern written for the classic engine and writes the PCRE2 pattern
+// that means the same under the compile options of pcre2_pattern.cpp.
 #pragma once
 
 #include <cstdint>
@@ -7,40 +7,23 @@
 #include <string>
 #include <string_view>
 
-class PatternTranslator {
-public:
-    PatternTranslator(std::u16string_view pattern, uint32_t groupCount)
-        : in_(pattern), groups_(groupCount) {}
-
-    // The PCRE2 pattern, or nothing when the pattern is rejected.
-    std::optional<std::u16string> run();
-
-private:
-    // A class member: a code point (a surrogate one matches nothing) or a
-    // shorthand such as \d.
-    struct ClassAtom {
-        enum class Kind { Character, Shorthand } kind;
-        char32_t value = 0;
-    };
-
-    bool step();
-    void emitRaw(char16_t c, bool quantifiable);
-    void emitCharacter(char32_t c);
-    bool escape();
-    void emitBackReference(uint32_t group);
-    bool group();
-    bool quantifier();
-
-    bool characterClass();
-    bool classItem();
-    ClassAtom classAtom();
-    void appendClassAtom(const ClassAtom& atom);
-    bool classRange(const ClassAtom& first, const ClassAtom& last);
-    void appendRangePart(char32_t low, char32_t high);
-
-    std::u16string_view in_;
-    uint32_t groups_;
-    size_t pos_ = 0;
-    bool canQuantify_ = false;  // the last item can take a quantifier
-    std::u16string out_;
+struct TranslatedPattern {
+    std::u16string pcre2;
+    uint32_t groupCount = 0;  // capturing groups, numbered by their opening parenthesis
 };
+
+// Nothing when the pattern uses syntax that the classic engine rejects but
+// PCRE2 would take as one of its extensions: (?<...>, (?i), (*VERB), possessive
+// or doubled quantifiers. Errors that both engines see (an unbalanced
+// parenthesis) are left for PCRE2 to report.
+std::optional<TranslatedPattern> translatePattern(std::u16string_view pattern);
+
+// Number of capturing groups: every "(" outside a class that is not escaped and
+// not followed by "?".
+uint32_t countCapturingGroups(std::u16string_view pattern);
+
+// The "#引号" token writes a double quote inside a pattern that is itself
+// written between double quotes. Returns `pattern` (program text) with every
+// token replaced by one '"'. The scan goes one character at a time, so the
+// token is only found where a character begins.
+std::string expandQuoteTokens(std::string_view pattern);

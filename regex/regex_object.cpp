@@ -2,15 +2,171 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <vector>
 
-#include "regex/compiled_pattern.h"
-#include "regex/match_runner.h"
-#include "regex/match_set.h"
-#include "regex/quote_token.h"
-#include "regex/replacement.h"
+#include "regex/pattern_translator.h"
+#include "regex/pcre2_pattern.h"
 #include "text/codepage.h"
+#include "text/gb18030_offsets.h"
+
+// The result of one run: the searched text and where each match and group
+// lies. Never changed after the run, so copies of a RegexObject share it.
+
+struct MatchSpan {
+    size_t start = 0;  // UTF-16 offsets in the subject
+    size_t end = 0;
+};
+
+struct MatchSet {
+    MatchSet(std::string searched, std::u16string decoded, uint32_t groups,
+             std::vector<size_t> spans);
+
+    std::string text;        // the searched program text
+    std::u16string subject;  // its UTF-16 form, in which the offsets count
+    uint32_t groupCount = 0;
+    std::vector<size_t> offsets;  // see findMatches
+
+    size_t matchCount() const { return offsets.size() / (2 * (groupCount + 1)); }
+
+    // Group `group` (0: the whole match) of match `match` (0-based); nothing
+    // when that group took no part. Both must be in range.
+    std::optional<MatchSpan> span(size_t match, size_t group) const;
+
+    // The byte offset in `text` of the character at UTF-16 offset `unit`.
+    size_t byteOffset(size_t unit) const;
+
+private:
+    // Built on the first position query only: the row scan never asks for one.
+    mutable std::once_flag offsetMapBuilt_;
+    mutable std::unique_ptr<const Gb18030OffsetMap> offsetMap_;
+};
+
+MatchSet::MatchSet(std::string searched, std::u16string decoded, uint32_t groups,
+                   std::vector<size_t> spans)
+    : text(std::move(searched)),
+      subject(std::move(decoded)),
+      groupCount(groups),
+      offsets(std::move(spans)) {}
+
+std::optional<MatchSpan> MatchSet::span(size_t match, size_t group) const {
+    const size_t at = (match * (groupCount + 1) + group) * 2;
+    if (offsets[at] == PCRE2_UNSET) return std::nullopt;
+    return MatchSpan{offsets[at], offsets[at + 1]};
+}
+
+size_t MatchSet::byteOffset(size_t unit) const {
+    std::call_once(offsetMapBuilt_,
+                   [this] { offsetMap_ = std::make_unique<Gb18030OffsetMap>(text, subject); });
+    return offsetMap_->byteOffset(unit);
+}
 
 namespace {
+
+// ---- Replacement, read the way ECMAScript's String.prototype.replace reads it
+
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// The digits at pos that name a group, into `group`: two when they make a
+// number from 1 to groupCount, otherwise one when it does. Returns how many
+// digits were taken, 0 for none.
+size_t groupDigits(std::u16string_view text, size_t pos, uint32_t groupCount, uint32_t& group) {
+    if (pos >= text.size() || !isDigit(text[pos])) return 0;
+    const uint32_t first = text[pos] - u'0';
+    if (pos + 1 < text.size() && isDigit(text[pos + 1])) {
+        const uint32_t both = first * 10 + (text[pos + 1] - u'0');
+        if (both >= 1 && both <= groupCount) {
+            group = both;
+            return 2;
+        }
+    }
+    if (first >= 1 && first <= groupCount) {
+        group = first;
+        return 1;
+    }
+    return 0;
+}
+
+class Expander {
+public:
+    Expander(const MatchSet& matches, std::u16string_view replacement, std::u16string& out)
+        : set_(matches), subject_(matches.subject), replacement_(replacement), out_(out) {}
+
+    void expand(size_t match) {
+        match_ = match;
+        whole_ = *set_.span(match, 0);
+        for (size_t i = 0; i < replacement_.size(); ++i) {
+            if (replacement_[i] == u'$') {
+                i += dollar(i + 1);
+            } else {
+                out_ += replacement_[i];
+            }
+        }
+    }
+
+private:
+    // Appends what the "$" before `pos` stands for; returns the units it took
+    // after the "$".
+    size_t dollar(size_t pos) {
+        const char16_t next = pos < replacement_.size() ? replacement_[pos] : u'\0';
+        switch (next) {
+            case u'$':
+                out_ += u'$';
+                return 1;
+            case u'&':
+                out_ += subject_.substr(whole_.start, whole_.end - whole_.start);
+                return 1;
+            case u'`':
+                out_ += subject_.substr(0, whole_.start);
+                return 1;
+            case u'\'':
+                out_ += subject_.substr(whole_.end);
+                return 1;
+            default:
+                break;
+        }
+        uint32_t group = 0;
+        const size_t taken = groupDigits(replacement_, pos, set_.groupCount, group);
+        if (taken == 0) {
+            out_ += u'$';
+        } else if (const std::optional<MatchSpan> g = set_.span(match_, group)) {
+            out_ += subject_.substr(g->start, g->end - g->start);
+        }
+        return taken;
+    }
+
+    const MatchSet& set_;
+    std::u16string_view subject_;
+    std::u16string_view replacement_;
+    std::u16string& out_;
+    size_t match_ = 0;
+    MatchSpan whole_;
+};
+
+// The subject with each match of `matches` replaced by `replacement`, in which
+// $1..$99 is a group (empty when it took no part), $& the match, $` the text
+// before it, $' the text after it and $$ one "$". A $ that names no group
+// stays as it is: $3 with two groups, $0.
+std::u16string replaceMatches(const MatchSet& matches, std::u16string_view replacement) {
+    const std::u16string_view subject = matches.subject;
+    std::u16string out;
+    out.reserve(subject.size());
+    Expander expander(matches, replacement, out);
+    size_t copied = 0;
+    for (size_t m = 0; m < matches.matchCount(); ++m) {
+        const MatchSpan whole = *matches.span(m, 0);
+        out += subject.substr(copied, whole.start - copied);
+        expander.expand(m);
+        copied = whole.end;
+    }
+    out += subject.substr(copied);
+    return out;
+}
+
+// ---- Queries
 
 constexpr int32_t noPosition = -1;
 

@@ -1,8 +1,8 @@
 // One regular expression run over one text, with match and group queries.
 //
-// Texts in and out are program text (GB18030 bytes). The engine is PCRE2's
-// 16-bit library; patterns are read with the rules of the classic scripting
-// regex engine (ECMAScript 3 style), see pattern_translation.h.
+// Texts in and out are program text. The engine is PCRE2's 16-bit library;
+// patterns are read with the rules of the classic engine
+// (pattern_translator.h).
 #pragma once
 
 #include <cstdint>

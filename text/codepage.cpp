@@ -1,11 +1,8 @@
 #include "text/codepage.h"
 
-#include <cerrno>
-
 #include "text/ascii_runs.h"
 #include "text/gb18030.h"
-#include "text/iconv_handle.h"
-#include "text/utf8.h"
+#include "text/unicode.h"
 
 std::string_view textBytes(std::string_view text) {
     return text.substr(0, text.find('\0'));

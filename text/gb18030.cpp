@@ -2,26 +2,15 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstring>
 
 #include "text/ascii_runs.h"
 #include "text/gb18030_tables.h"
-#include "text/iconv_handle.h"
-#include "text/utf8.h"
+#include "text/unicode.h"
 
 static_assert(std::endian::native == std::endian::little, "UTF-16LE is the in-memory form");
 
 namespace {
-
-constexpr char16_t replacementCharacter = 0xFFFD;
-
-bool inRange(unsigned char b, unsigned char low, unsigned char high) {
-    return b >= low && b <= high;
-}
-
-bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // The tables cover the Basic Multilingual Plane; the rare rest (characters
 // beyond it) goes through iconv itself, one converter per direction and thread.
@@ -49,20 +38,10 @@ bool decodeWithIconv(const unsigned char* s, size_t length, char16_t*& out) {
     return true;
 }
 
-void putCodePoint(char32_t cp, char16_t*& out) {
-    if (cp < 0x10000) {
-        *out++ = static_cast<char16_t>(cp);
-    } else {
-        cp -= 0x10000;
-        *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-        *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    }
-}
-
 // Decodes the non-ASCII character at s[0]; returns the bytes it took. A byte
 // that starts no decodable character becomes U+FFFD on its own.
 size_t decodeCharacter(const unsigned char* s, size_t remaining, char16_t*& out) {
-    const Gb18030Tables& tables = gb18030Tables();
+    const Gb18030Tables& tables = gb18030Tables;
     const size_t length = gb18030CharLength(s, remaining);
     char32_t cp = 0;
     if (length == 2) {
@@ -76,7 +55,7 @@ size_t decodeCharacter(const unsigned char* s, size_t remaining, char16_t*& out)
         *out++ = replacementCharacter;
         return 1;
     }
-    putCodePoint(cp, out);
+    putUtf16(cp, out);
     return length;
 }
 
@@ -99,7 +78,7 @@ bool encodePairWithIconv(const char16_t* pair, char*& out) {
 }
 
 void putBmpUnit(char16_t unit, char*& out) {
-    const uint32_t packed = gb18030Tables().encode[unit];
+    const uint32_t packed = gb18030Tables.encode[unit];
     if (packed == 0) {
         *out++ = '?';
     } else {
@@ -114,7 +93,7 @@ void putSurrogatePair(const char16_t* pair, char*& out) {
 // Encodes the non-ASCII unit at u[i]; returns the units it took. A unit the
 // code page cannot hold becomes '?'.
 size_t encodeUnit(const char16_t* u, size_t i, size_t n, char*& out) {
-    if (isHighSurrogate(u[i]) && i + 1 < n && isLowSurrogate(u[i + 1])) {
+    if (unitsOfCharacterAt(std::u16string_view(u, n), i) == 2) {
         putSurrogatePair(u + i, out);
         return 2;
     }
@@ -136,9 +115,9 @@ void putCodePointAsGb18030(char32_t cp, char*& out) {
     } else if (cp < 0x10000) {
         putBmpUnit(static_cast<char16_t>(cp), out);
     } else {
-        const char32_t offset = cp - 0x10000;
-        const char16_t pair[2] = {static_cast<char16_t>(0xD800 + (offset >> 10)),
-                                  static_cast<char16_t>(0xDC00 + (offset & 0x3FF))};
+        char16_t pair[2];
+        char16_t* end = pair;
+        putUtf16(cp, end);
         putSurrogatePair(pair, out);
     }
 }
@@ -168,16 +147,6 @@ void appendUtf8AsGb18030(std::string_view utf8, std::string& out) {
     out.resize(written);
 }
 
-size_t gb18030CharLength(const unsigned char* s, size_t remaining) {
-    if (remaining < 2 || !inRange(s[0], 0x81, 0xFE)) return 1;
-    if (inRange(s[1], 0x40, 0x7E) || inRange(s[1], 0x80, 0xFE)) return 2;
-    if (remaining >= 4 && inRange(s[1], 0x30, 0x39) && inRange(s[2], 0x81, 0xFE) &&
-        inRange(s[3], 0x30, 0x39)) {
-        return 4;
-    }
-    return 1;
-}
-
 void appendGb18030AsUtf16(std::string_view gb18030, std::u16string& out) {
     const auto* s = reinterpret_cast<const unsigned char*>(gb18030.data());
     const size_t n = gb18030.size();
@@ -186,7 +155,8 @@ void appendGb18030AsUtf16(std::string_view gb18030, std::u16string& out) {
     char16_t* write = out.data() + start;
     size_t i = 0;
     while (i < n) {
-        i = (s[i] < 0x80) ? widenAsciiRun(s, i, n, write) : i + decodeCharacter(s + i, n - i, write);
+        i = (s[i] < 0x80) ? widenAsciiRun(s, i, n, write)
+                          : i + decodeCharacter(s + i, n - i, write);
     }
     out.resize(static_cast<size_t>(write - out.data()));
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "text/codepage.h"
-#include "text/iconv_handle.h"
+#include "text/gb18030.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ TEST(Gb18030Tables, EncodeEveryBmpCharacterAsIconvDoes) {
         const auto unit = static_cast<char16_t>(u);
         const std::optional<std::string> want = iconvOnce("GB18030", "UTF-16LE", utf16le(unit));
         if (!want) ++refused;
-        ASSERT_EQ(wideToMultiByte(std::u16string(1, unit)), want.value_or("?")) << std::hex << static_cast<unsigned>(u);
+        ASSERT_EQ(wideToMultiByte(std::u16string(1, unit)), want.value_or("?"))
+            << std::hex << static_cast<unsigned>(u);
     }
     EXPECT_LT(refused, 100);  // only a few private-use code points have no place
 }

@@ -1,15 +1,13 @@
 // The match loop's limits, with the JIT and with the interpreter that runs
 // when no JIT is available. A search that reaches a limit ends the run and
 // keeps the matches found before it.
-#include "regex/match_runner.h"
+#include "regex/pcre2_pattern.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
-
-#include "regex/run_budget.h"
 
 #include "text/codepage.h"
 
@@ -55,48 +53,53 @@ TEST(MatchRunner, RunEndsAtALimitKeepingEarlierMatches) {
     }
 }
 
+// A global run of `pattern` over `subject` under a short budget, and how long
+// it took; the budget in force before is restored.
+struct TimedRun {
+    std::vector<size_t> offsets;
+    std::chrono::steady_clock::duration took;
+};
+
+TimedRun runUnderShortBudget(const CompiledPattern& pattern, std::u16string_view subject) {
+    const auto saved = runTimeBudget();
+    setRunTimeBudget(std::chrono::milliseconds(200));
+    const auto started = std::chrono::steady_clock::now();
+    TimedRun run{findMatches(pattern, subject, true), {}};
+    run.took = std::chrono::steady_clock::now() - started;
+    setRunTimeBudget(saved);
+    return run;
+}
+
 }  // namespace
 
 // Every search backtracks just under the match limit before it finds its one
-// character, so without a budget for the whole run these 300 characters take
-// about ten seconds (a page of them, hours). The run ends once the budget is spent, keeping what it
-// found.
+// character, so without a budget for the whole run a page of them would take
+// hours. The run ends once the budget is spent, keeping what it found.
 TEST(MatchRunner, RunEndsWhenItsTimeBudgetIsSpent) {
-    const auto saved = runTimeBudget();
-    setRunTimeBudget(std::chrono::milliseconds(200));
     const auto pattern = compilePattern(u"(?=a*a*a*a*[^a])|.", PatternOptions{});
     ASSERT_TRUE(pattern);
     const std::u16string subject(300, u'a');
-    const auto started = std::chrono::steady_clock::now();
-    const std::vector<size_t> offsets = findMatches(*pattern, subject, true);
-    const auto took = std::chrono::steady_clock::now() - started;
-    setRunTimeBudget(saved);
-    const size_t matches = offsets.size() / 2;
+    const TimedRun run = runUnderShortBudget(*pattern, subject);
+    const size_t matches = run.offsets.size() / 2;
     EXPECT_GT(matches, 0u);
     EXPECT_LT(matches, subject.size());
-    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_LT(run.took, std::chrono::seconds(5));
     for (size_t i = 0; i < matches; ++i) {
-        EXPECT_EQ(offsets[2 * i], i);  // one character each, from the start, none lost
-        EXPECT_EQ(offsets[2 * i + 1], i + 1);
+        EXPECT_EQ(run.offsets[2 * i], i);  // one character each, from the start, none lost
+        EXPECT_EQ(run.offsets[2 * i + 1], i + 1);
     }
 }
 
 // Found by fuzzing: a search that finds nothing tries every start position in
 // one engine call, each start just under the match limit; looked at between
-// searches only, the budget let this one take about 6 s for 512 characters,
-// twice that for 1024, minutes for a page. The pattern's callout at each start
-// position now ends the search at the deadline.
+// searches only, the budget let such a search run on for minutes over a page.
+// The pattern's callout at each start position now ends the search at the
+// deadline.
 TEST(MatchRunner, SearchWithoutMatchEndsWithinTheBudget) {
-    const auto saved = runTimeBudget();
-    setRunTimeBudget(std::chrono::milliseconds(200));
     const auto pattern =
         compilePattern(u"(?=a{0,60}a{0,60}a{0,60}a{0,60}[^a])|b", PatternOptions{});
     ASSERT_TRUE(pattern);
-    const std::u16string subject(512, u'a');
-    const auto started = std::chrono::steady_clock::now();
-    const std::vector<size_t> offsets = findMatches(*pattern, subject, true);
-    const auto took = std::chrono::steady_clock::now() - started;
-    setRunTimeBudget(saved);
-    EXPECT_TRUE(offsets.empty());  // there is no "b", and no lookahead succeeds
-    EXPECT_LT(took, std::chrono::seconds(2));
+    const TimedRun run = runUnderShortBudget(*pattern, std::u16string(512, u'a'));
+    EXPECT_TRUE(run.offsets.empty());  // there is no "b", and no lookahead succeeds
+    EXPECT_LT(run.took, std::chrono::seconds(2));
 }

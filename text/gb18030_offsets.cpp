@@ -1,17 +1,15 @@
-#include "regex/gb18030_offsets.h"
+#include "text/gb18030_offsets.h"
 
 #include <algorithm>
 
-#include "regex/utf16_units.h"
 #include "text/codepage.h"
 #include "text/gb18030.h"
+#include "text/unicode.h"
 
 namespace {
 
 // A lookup walks at most this many units from its checkpoint.
 constexpr size_t checkpointSpacing = 1024;
-
-constexpr char16_t replacementCharacter = 0xFFFD;
 
 // The GB18030 bytes of U+FFFD itself, which the decoder reads as they are.
 bool isEncodedReplacement(const unsigned char* s, size_t remaining) {

@@ -1,7 +1,7 @@
 // The reading of classic-engine patterns (ECMAScript 3 and its Annex B) as
 // PCRE2 patterns. Expected forms follow the PCRE2 pattern syntax: \x{h..} is a
 // code point, \g{N} a back-reference, [] an empty class (never matches).
-#include "regex/pattern_translation.h"
+#include "regex/pattern_translator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Byte offsets in program text (GB18030) for offsets in its UTF-16 form.
+// Byte offsets in program text for offsets in its UTF-16 form.
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,82 @@
+// A translated pattern compiled by PCRE2's 16-bit library, and the one match
+// loop over it. The loop is bounded: PCRE2's backtracking count, the
+// interpreter's depth and memory and the JIT's stack bound each search, and a
+// time budget bounds the whole run, so that no pattern can make a run go on
+// without end.
+#pragma once
+
+#ifndef PCRE2_CODE_UNIT_WIDTH
+#define PCRE2_CODE_UNIT_WIDTH 16
+#endif
+#include <pcre2.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+struct Pcre2CodeDeleter {
+    void operator()(pcre2_code_16* p) const noexcept { pcre2_code_free_16(p); }
+};
+struct Pcre2MatchDataDeleter {
+    void operator()(pcre2_match_data_16* p) const noexcept { pcre2_match_data_free_16(p); }
+};
+struct Pcre2JitStackDeleter {
+    void operator()(pcre2_jit_stack_16* p) const noexcept { pcre2_jit_stack_free_16(p); }
+};
+struct Pcre2MatchContextDeleter {
+    void operator()(pcre2_match_context_16* p) const noexcept { pcre2_match_context_free_16(p); }
+};
+struct Pcre2CompileContextDeleter {
+    void operator()(pcre2_compile_context_16* p) const noexcept {
+        pcre2_compile_context_free_16(p);
+    }
+};
+
+using Pcre2Code = std::unique_ptr<pcre2_code_16, Pcre2CodeDeleter>;
+using Pcre2MatchData = std::unique_ptr<pcre2_match_data_16, Pcre2MatchDataDeleter>;
+using Pcre2JitStack = std::unique_ptr<pcre2_jit_stack_16, Pcre2JitStackDeleter>;
+using Pcre2MatchContext = std::unique_ptr<pcre2_match_context_16, Pcre2MatchContextDeleter>;
+using Pcre2CompileContext = std::unique_ptr<pcre2_compile_context_16, Pcre2CompileContextDeleter>;
+
+struct PatternOptions {
+    bool caseSensitive = false;
+    bool multiLine = true;
+};
+
+// Compiled once and never changed, so copies of a RegexObject can share it.
+struct CompiledPattern {
+    Pcre2Code code;
+    uint32_t groupCount = 0;
+    bool jit = false;  // JIT code is available for this pattern
+    // The code calls callout 0 at every start position it tries, so that a
+    // single search can be ended at the run's deadline.
+    bool calloutAtEachStart = false;
+};
+
+// Nothing when the pattern is rejected, by its translation or by PCRE2.
+std::shared_ptr<const CompiledPattern> compilePattern(std::u16string_view pattern,
+                                                      PatternOptions options);
+
+// Per match, groupCount + 1 pairs of UTF-16 offsets (start, end): the whole
+// match, then each group, PCRE2_UNSET for a group that took no part. Only the
+// first match unless `global`. After an empty match the search goes on one
+// character further. A search that reaches an engine limit (backtracking,
+// memory, JIT stack) ends the run, and so does the run's time budget; the
+// matches found before are kept.
+std::vector<size_t> findMatches(const CompiledPattern& pattern, std::u16string_view subject,
+                                bool global);
+
+// How long one run may take. Each start position of a search is bounded by
+// the engine's match limit, but a run makes one search per match and a search
+// tries many positions: a pattern that backtracks just under the limit at
+// every position would run for hours over a page. Once the budget is spent the
+// run ends, after the search in progress or, for a pattern tried at every
+// position, at the next position that search tries; it keeps the matches found
+// so far. A result page's rows take far less.
+std::chrono::milliseconds runTimeBudget();
+
+// Replaces the budget; tests lower it. Set it while no run is going on.
+void setRunTimeBudget(std::chrono::milliseconds budget);

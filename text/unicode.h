@@ -1,0 +1,67 @@
+// Unicode's encoding forms: the building blocks of UTF-8 and UTF-16 that every
+// conversion in text/ and the pattern reading in regex/ share, and the
+// UTF-8 <-> UTF-16 conversions, written out because iconv cannot replace
+// invalid input the way browsers do.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// U+FFFD, what a decoder gives for input it cannot read.
+inline constexpr char16_t replacementCharacter = 0xFFFD;
+
+inline bool isHighSurrogate(char32_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+inline bool isLowSurrogate(char32_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+inline bool isSurrogate(char32_t u) {
+    return u >= 0xD800 && u <= 0xDFFF;
+}
+
+inline char32_t combineSurrogates(char16_t high, char16_t low) {
+    return 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (low - 0xDC00);
+}
+
+// Writes `cp` at `out` as one unit or, beyond the Basic Multilingual Plane, a
+// surrogate pair.
+inline void putUtf16(char32_t cp, char16_t*& out) {
+    if (cp < 0x10000) {
+        *out++ = static_cast<char16_t>(cp);
+        return;
+    }
+    cp -= 0x10000;
+    *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+    *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+}
+
+// Units taken by the character that starts at pos: 2 for a surrogate pair, else 1.
+inline size_t unitsOfCharacterAt(std::u16string_view s, size_t pos) {
+    return (isHighSurrogate(s[pos]) && pos + 1 < s.size() && isLowSurrogate(s[pos + 1])) ? 2 : 1;
+}
+
+// The code point at pos (a surrogate pair counts as one), advancing pos past
+// it. A lone surrogate is returned as it is.
+inline char32_t readCodePoint(std::u16string_view s, size_t& pos) {
+    const size_t units = unitsOfCharacterAt(s, pos);
+    pos += units;
+    return units == 2 ? combineSurrogates(s[pos - 2], s[pos - 1]) : s[pos - 1];
+}
+
+// Appends the UTF-8 form of `cp` (a scalar value).
+void appendUtf8(char32_t cp, std::string& out);
+
+// Decodes the non-ASCII sequence that starts at s[i] into `cp` and returns the
+// index after it. A maximal invalid subpart gives U+FFFD; a byte that breaks a
+// sequence is not consumed, so it starts the next one.
+size_t decodeUtf8Sequence(const unsigned char* s, size_t i, size_t n, char32_t& cp);
+
+// Appends the UTF-16 form of `utf8`. Every maximal invalid subpart (Unicode
+// standard, "U+FFFD substitution of maximal subparts", as the WHATWG decoder
+// does it) becomes one U+FFFD.
+void appendUtf8AsUtf16(std::string_view utf8, std::u16string& out);
+
+// Appends the UTF-8 form of `utf16`; a lone surrogate becomes U+FFFD.
+void appendUtf16AsUtf8(std::u16string_view utf16, std::string& out);
