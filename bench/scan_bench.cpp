@@ -6,7 +6,7 @@
 
 #include "regex/regex_object.h"
 #include "search/row_extraction.h"
-#include "tools/demo-site/result_page.h"
+#include "tools/demo-site/demo_pages.h"
 
 namespace {
 

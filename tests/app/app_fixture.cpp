@@ -11,7 +11,7 @@
 #include "search/search_globals.h"
 #include "tests/net/closed_port.h"
 #include "text/codepage.h"
-#include "tools/demo-site/demo_routes.h"
+#include "tools/demo-site/demo_pages.h"
 #include "ui/one_line_label.h"
 #include "ui/result_list.h"
 #include "ui/toolkit.h"

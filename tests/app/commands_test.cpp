@@ -9,9 +9,7 @@
 
 #include "search/search_globals.h"
 #include "tests/app/app_fixture.h"
-#include "tools/demo-site/demo_routes.h"
-#include "tools/demo-site/demo_rows.h"
-#include "tools/demo-site/result_page.h"
+#include "tools/demo-site/demo_pages.h"
 #include "ui/result_list.h"
 #include "ui/toolkit.h"
 

@@ -12,8 +12,7 @@
 #include "net_test_support.h"
 #include "regex/regex_object.h"
 #include "search/row_extraction.h"
-#include "tools/demo-site/demo_routes.h"
-#include "tools/demo-site/result_page.h"
+#include "tools/demo-site/demo_pages.h"
 
 namespace {
 
