@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "net/request_slots.h"
-#include "search/search_globals.h"
+#include "search/search_commands.h"
 
 void initGlobals() {
     resultRegex = std::make_unique<RegexObject>();

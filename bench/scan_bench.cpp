@@ -5,7 +5,7 @@
 #include <string>
 
 #include "regex/regex_object.h"
-#include "search/row_extraction.h"
+#include "search/row_scan.h"
 #include "tools/demo-site/demo_pages.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "app/window_bindings.h"
 #include "app/window_wait.h"
 #include "search/search_address.h"
-#include "search/search_globals.h"
+#include "search/search_commands.h"
 #include "tests/net/closed_port.h"
 #include "text/codepage.h"
 #include "tools/demo-site/demo_pages.h"

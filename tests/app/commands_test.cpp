@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "search/search_globals.h"
+#include "search/search_commands.h"
 #include "tests/app/app_fixture.h"
 #include "tools/demo-site/demo_pages.h"
 #include "ui/result_list.h"
