@@ -8,7 +8,6 @@
 #include "app/window_wait.h"
 #include "net/fetch_url.h"
 #include "search/search_commands.h"
-#include "search/search_globals.h"
 #include "ui/toolkit.h"
 #include "ui/window_handlers.h"
 

@@ -18,7 +18,7 @@
 #include "net/fetch_url.h"
 #include "search/search_address.h"
 #include "search/search_commands.h"
-#include "tools/demo-site/result_page.h"
+#include "tools/demo-site/demo_pages.h"
 #include "ui/main_window.h"
 #include "ui/result_list.h"
 #include "ui/toolkit.h"

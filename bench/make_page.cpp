@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/demo-site/result_page.h"
+#include "tools/demo-site/demo_pages.h"
 
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 20000;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "regex/regex_object.h"
-#include "search/row_extraction.h"
-#include "tools/demo-site/result_page.h"
+#include "search/row_scan.h"
+#include "tools/demo-site/demo_pages.h"
 
 namespace {
 

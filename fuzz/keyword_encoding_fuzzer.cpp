@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "search/keyword_encoding.h"
+#include "search/search_address.h"
 #include "text/codepage.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "regex/regex_object.h"
-#include "search/row_extraction.h"
+#include "search/row_scan.h"
 #include "text/codepage.h"
 
 namespace {

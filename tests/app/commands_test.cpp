@@ -7,11 +7,9 @@
 #include <string>
 #include <thread>
 
-#include "search/search_globals.h"
+#include "search/search_commands.h"
 #include "tests/app/app_fixture.h"
-#include "tools/demo-site/demo_routes.h"
-#include "tools/demo-site/demo_rows.h"
-#include "tools/demo-site/result_page.h"
+#include "tools/demo-site/demo_pages.h"
 #include "ui/result_list.h"
 #include "ui/toolkit.h"
 

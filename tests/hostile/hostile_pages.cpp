@@ -3,8 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "tools/demo-site/demo_rows.h"
-#include "tools/demo-site/result_page.h"
+#include "tools/demo-site/demo_pages.h"
 
 namespace {
 
@@ -42,8 +41,8 @@ constexpr std::string_view pageHead =
     "<title>搜索结果</title>\n</head>\n<body>\n<table class=\"data-list\">\n<tbody>\n";
 constexpr std::string_view pageTail = "</tbody>\n</table>\n</body>\n</html>\n";
 
-// Writes rows in the site's markup, which the row pattern spells out byte for
-// byte: six lines, the middle ones indented by 12 spaces, then by 3 tabs.
+// A page with its rows, written through the demo site's row writer so that
+// they have the site's markup; the cells go in as sent, whatever their bytes.
 class PageWriter {
 public:
     explicit PageWriter(std::size_t reserve = 0) {
@@ -53,17 +52,13 @@ public:
 
     void row(PageRow row) {
         const int index = static_cast<int>(page_.rows.size());
-        const std::string detail = "/bt/" + std::to_string(1'000'000 + index) + ".htm";
-        std::string& html = page_.html;
-        html += index % 2 == 0 ? "<tr class=\"odd\">\n" : "<tr class=\"even\">\n";
-        html += "            <td><a href=\"" + detail + "\" target=\"_blank\">" + row.updateTime +
-                "</a></td>\n";
-        html += "            <td>" + row.size + "</td>\n";
-        html += "\t\t\t<td><a href=\"" + detail + "\" title=\"" + row.name + "\" target=\"_blank\">" +
-                row.name + "</a></td>\n";
-        html += "\t\t\t<td><a href=\"" + row.link + "\" title=\"" + row.name +
-                "\" target=\"_blank\">磁力链接</a></td>\n";
-        html += "\t\t\t</tr>\n";
+        const std::string detailId = std::to_string(1'000'000 + index);
+        page_.html += resultRowHtml({.detailId = detailId,
+                                     .updateTime = row.updateTime,
+                                     .size = row.size,
+                                     .name = row.name,
+                                     .link = row.link},
+                                    index);
         page_.rows.push_back(std::move(row));
     }
 
@@ -188,8 +183,9 @@ const HostilePage& unclosedRowTagsPage() {
 const HostilePage& koreanAndEmojiPage() {
     static const HostilePage page = [] {
         PageWriter writer;
-        for (const char* name : {"한국어 영화 😀🎬.mkv", "👨‍👩‍👧 가족 🇰🇷 1080p.mp4",
-                                 "𠀀𝄞 音乐 ♫ ﾊﾝｶｸ.flac", "ㄱㄴㄷ 한글 🀄🈶.zip"}) {
+        for (const char* name :
+             {"한국어 영화 😀🎬.mkv", "👨‍👩‍👧 가족 🇰🇷 1080p.mp4",
+              "𠀀𝄞 音乐 ♫ ﾊﾝｶｸ.flac", "ㄱㄴㄷ 한글 🀄🈶.zip"}) {
             PageRow row = namedRow(name, name);
             row.link = "magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567&amp;dn=" +
                        std::string(name);
@@ -209,8 +205,8 @@ const HostilePage& unsafeLinksPage() {
         writer.row(linkedRow("-oProxyCommand=touch /tmp/vantrel-hostile", false));
         writer.row(linkedRow("--help", false));
         writer.row(linkedRow(" file:///etc/passwd", false));
-        writer.row(linkedRow("magnet:?xt=urn:btih:89abcdef0123456789abcdef0123456789abcdef&amp;dn=safe",
-                             true));
+        writer.row(linkedRow(
+            "magnet:?xt=urn:btih:89abcdef0123456789abcdef0123456789abcdef&amp;dn=safe", true));
         return writer.done();
     }();
     return page;

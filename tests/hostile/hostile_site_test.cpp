@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "net/fetch_url.h"
-#include "search/search_globals.h"
+#include "search/search_commands.h"
 #include "tests/app/app_fixture.h"
 #include "tests/hostile/hostile_pages.h"
 #include "tests/hostile/hostile_site.h"

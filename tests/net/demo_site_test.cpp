@@ -11,9 +11,8 @@
 #include "net/fetch_url.h"
 #include "net_test_support.h"
 #include "regex/regex_object.h"
-#include "search/row_extraction.h"
-#include "tools/demo-site/demo_routes.h"
-#include "tools/demo-site/result_page.h"
+#include "search/row_scan.h"
+#include "tools/demo-site/demo_pages.h"
 
 namespace {
 

@@ -13,19 +13,16 @@
 #include <string_view>
 #include <thread>
 
-#include "tools/demo-site/demo_routes.h"
+#include "tools/demo-site/demo_pages.h"
 
 namespace {
 
 constexpr const char* host = "127.0.0.1";
 constexpr int defaultPort = 8765;
 
-std::optional<int> portArgument(int argc, char** argv)
-{
-    if (argc == 1)
-        return defaultPort;
-    if (argc != 2)
-        return std::nullopt;
+std::optional<int> portArgument(int argc, char** argv) {
+    if (argc == 1) return defaultPort;
+    if (argc != 2) return std::nullopt;
     const std::string_view text = argv[1];
     int port = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
@@ -37,24 +34,20 @@ std::optional<int> portArgument(int argc, char** argv)
 // cpp-httplib's default sets SO_REUSEPORT, with which a second demo-site
 // would share the port instead of failing; SO_REUSEADDR alone still allows
 // a quick restart.
-void exclusivePort(socket_t socket)
-{
+void exclusivePort(socket_t socket) {
     const int yes = 1;
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
 
-int bindServer(httplib::Server& server, int port)
-{
+int bindServer(httplib::Server& server, int port) {
     server.set_socket_options(exclusivePort);
-    if (port == 0)
-        return server.bind_to_any_port(host);
+    if (port == 0) return server.bind_to_any_port(host);
     return server.bind_to_port(host, port) ? port : -1;
 }
 
 // Blocked in every thread, so that only sigwait in main sees them and the
 // server is stopped from ordinary code, not from a signal handler.
-sigset_t stopSignals()
-{
+sigset_t stopSignals() {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
@@ -64,8 +57,7 @@ sigset_t stopSignals()
 
 // A shell starts a background job with SIGINT ignored, and an ignored signal
 // never reaches sigwait; `kill -INT` must still stop the site.
-void takeStopSignals(const sigset_t& signals)
-{
+void takeStopSignals(const sigset_t& signals) {
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
@@ -73,8 +65,7 @@ void takeStopSignals(const sigset_t& signals)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const std::optional<int> port = portArgument(argc, argv);
     if (!port) {
         std::cerr << "usage: demo-site [port]\n";

@@ -13,7 +13,7 @@
 
 #include "net/fetch_url.h"
 #include "regex/regex_object.h"
-#include "search/row_extraction.h"
+#include "search/row_scan.h"
 #include "text/codepage.h"
 #include "tools/scan/scan_options.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "search/elapsed_message.h"
+#include "search/search_commands.h"
 #include "text/codepage.h"
 
 namespace {
@@ -26,7 +26,8 @@ TEST(ElapsedMessage, SecondsFormattedWithThirteenSignificantDigits) {
         {0xFFFFFFFFu, 0x00000000u, "此次采集共耗时0.001秒"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(gbkToUtf8(elapsedMessage(c.start, c.end)), c.wantUtf8) << c.start << "->" << c.end;
+        EXPECT_EQ(gbkToUtf8(elapsedMessage(c.start, c.end)), c.wantUtf8)
+            << c.start << "->" << c.end;
     }
 }
 

@@ -1,0 +1,60 @@
+// The demo search site as a library: its made-up results, the site's row
+// markup, the pages that hold them and the routes that serve them. Tests and
+// benchmarks build their pages here, so every page has the site's markup.
+#pragma once
+
+#include <httplib.h>
+
+#include <string>
+#include <string_view>
+
+// One result as the site lists it. Texts are UTF-8, not yet HTML-escaped.
+struct DemoRow {
+    std::string detailId;    // digits of the detail page "/bt/<id>.htm"
+    std::string updateTime;  // "YYYY-MM-DD hh:mm:ss"
+    std::string size;        // "1.37 GB", "734.5 MB"
+    std::string name;        // file name made from the keyword
+    std::string magnet;      // "magnet:?xt=urn:btih:<40 hex>&dn=<name percent-encoded>"
+};
+
+// Result number `index` (0-based) of page `page` for `keywordUtf8`. The same
+// arguments give the same row on every run and every machine.
+DemoRow demoRow(std::string_view keywordUtf8, int page, int index);
+
+// The cells of one result row exactly as they stand in the markup. Nothing is
+// escaped here, so a hostile page can send any bytes at all.
+struct RowCells {
+    std::string_view detailId;  // digits of the detail page "/bt/<id>.htm"
+    std::string_view updateTime;
+    std::string_view size;
+    std::string_view name;  // title attribute and text of the name cell
+    std::string_view link;  // href of the link cell
+};
+
+// One result row in the site's markup, which the row pattern spells out byte
+// for byte: six lines ending in LF, the first bare, the next two indented by
+// 12 spaces, the last three by 3 tabs. Rows alternate the classes "odd" and
+// "even" by `index` (0-based). The one writer of this markup.
+std::string resultRowHtml(const RowCells& cells, int index);
+
+// `text` with & < > " written as character references, as the site writes
+// names into its markup.
+std::string htmlEscaped(std::string_view text);
+
+// Rows the site lists on `page` (the first-page address counts as page 1):
+// 20 on pages 1 to 4, none on any other page.
+int demoRowCount(int page);
+
+// A result page for `keywordUtf8` holding `rowCount` rows in the site's row
+// markup (UTF-8, LF line ends). Benchmarks ask for any row count.
+std::string resultPageHtml(std::string_view keywordUtf8, int page, int rowCount);
+
+// The page the site answers `/s/<keyword>` and `/s/<keyword>/<page>` with.
+std::string demoPageHtml(std::string_view keywordUtf8, int page);
+
+// The page for any other address.
+std::string notFoundHtml();
+
+// Serves GET /s/<keyword> (page 1) and /s/<keyword>/<n> with result pages and
+// answers every other address with a 404 HTML page.
+void addDemoRoutes(httplib::Server& server);
