@@ -40,9 +40,7 @@ bool isUserInput(QEvent::Type type) {
 // held back too, and carried out once the command has finished with it.
 class InputBlocker : public QObject {
 public:
-    explicit InputBlocker(QWidget* window) : window_(window) {
-        qApp->installEventFilter(this);
-    }
+    explicit InputBlocker(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
     ~InputBlocker() override { qApp->removeEventFilter(this); }
 
     bool closeRequested() const { return closeRequested_; }

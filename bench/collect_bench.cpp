@@ -38,10 +38,12 @@ public:
     PageServer() {
         server_.set_tcp_nodelay(true);  // no delayed-ACK wait on the kept connection
         // Pages are made before the server starts, so that their making is not timed.
-        for (int rows : {20, 20000}) pages_[std::to_string(rows)] = resultPageHtml("基准测试", 1, rows);
-        server_.Get(R"(/s/(\d+))", [this](const httplib::Request& request, httplib::Response& response) {
-            response.set_content(pages_.at(request.matches[1]), "text/html; charset=utf-8");
-        });
+        for (int rows : {20, 20000})
+            pages_[std::to_string(rows)] = resultPageHtml("基准测试", 1, rows);
+        server_.Get(
+            R"(/s/(\d+))", [this](const httplib::Request& request, httplib::Response& response) {
+                response.set_content(pages_.at(request.matches[1]), "text/html; charset=utf-8");
+            });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -97,7 +99,8 @@ void fillHundredThousandRows(benchmark::State& state) {
             setCellText(list, row, 2, "2024-01-01 12:00:00");
             setCellText(list, row, 3, "1.37 GB");
             setCellText(list, row, 4, "\xB2\xE2\xCA\xD4 file name number " + std::to_string(i));
-            setCellText(list, row, 5, "magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567");
+            setCellText(list, row, 5,
+                        "magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567");
         }
         QApplication::processEvents();
     }

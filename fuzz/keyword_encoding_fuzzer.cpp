@@ -10,11 +10,17 @@ namespace {
 
 constexpr size_t maxInput = 4 * 1024;
 
-bool isSentAsIs(unsigned char b) { return b >= 0x21 && b <= 0x7A; }
+bool isSentAsIs(unsigned char b) {
+    return b >= 0x21 && b <= 0x7A;
+}
 
-bool isUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+bool isUpperHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
 
-int hexValue(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
+int hexValue(char c) {
+    return c <= '9' ? c - '0' : c - 'A' + 10;
+}
 
 // Walks `encoded` along `utf8`: each byte either as it is or as %XX.
 bool escapesEachByte(std::string_view utf8, std::string_view encoded) {

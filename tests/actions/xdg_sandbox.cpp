@@ -36,17 +36,18 @@ XdgSandbox::XdgSandbox() : realOpener_(QStandardPaths::findExecutable("xdg-open"
     QDir().mkpath(root + "/bin");
     QDir().mkpath(root + "/data/applications");
     QDir().mkpath(root + "/config");
-    writeHandler("x-scheme-handler/magnet;x-scheme-handler/tencent;x-scheme-handler/file;"
-                 "text/plain;");
+    writeHandler(
+        "x-scheme-handler/magnet;x-scheme-handler/tencent;x-scheme-handler/file;"
+        "text/plain;");
     writeOpener();
     writeFile(localFile(), "not to be opened\n");
 
     qputenv("PATH", root.toUtf8() + "/bin:" + qgetenv("PATH"));
     qputenv("XDG_DATA_HOME", (root + "/data").toUtf8());
     qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
-    for (const char* name : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
-                             "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "BROWSER",
-                             "DEFAULT_BROWSER"})
+    for (const char* name :
+         {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+          "GNOME_DESKTOP_SESSION_ID", "BROWSER", "DEFAULT_BROWSER"})
         qunsetenv(name);
 }
 
@@ -65,9 +66,9 @@ void XdgSandbox::writeHandler(const QString& kinds) {
 
 void XdgSandbox::writeOpener() {
     if (!hasOpener()) return;
-    writeScript(dir_.path() + "/bin/xdg-open",
-                "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + dir_.path() + "/opener.log'\nexec '" +
-                    realOpener_ + "' \"$@\"\n");
+    writeScript(dir_.path() + "/bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" +
+                                                   dir_.path() + "/opener.log'\nexec '" +
+                                                   realOpener_ + "' \"$@\"\n");
 }
 
 std::vector<std::string> XdgSandbox::handedLinks() const {

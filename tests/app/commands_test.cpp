@@ -32,7 +32,9 @@ bool isElapsedMessage(const std::string& text) {
            text.ends_with(tail);
 }
 
-void serveDemo(httplib::Server& server) { addDemoRoutes(server); }
+void serveDemo(httplib::Server& server) {
+    addDemoRoutes(server);
+}
 
 void serveSlowDemo(httplib::Server& server) {
     server.Get(R"(/s/.*)", [](const httplib::Request&, httplib::Response& response) {

@@ -14,7 +14,8 @@ constexpr std::chrono::seconds silenceCap{30};
 
 // Sends bytes [offset, offset + length) of `body` in pieces; false when the
 // client has gone.
-bool sendRange(const std::string& body, std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+bool sendRange(const std::string& body, std::size_t offset, std::size_t length,
+               httplib::DataSink& sink) {
     const std::size_t count = std::min({length, pieceBytes, body.size() - offset});
     return sink.write(body.data() + offset, count);
 }
@@ -71,10 +72,11 @@ void HostileSite::addRoutes(httplib::Server& server) {
     server.Get(R"(/s/[^/]+/2)", hostile);
     server.Get(R"(/s/[^/]+/1)", [](const httplib::Request&, httplib::Response& response) {
         const std::string& body = goodPage().html;
-        response.set_content_provider(body.size(), "text/html; charset=utf-8",
-                                      [&body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                          return sendRange(body, offset, length, sink);
-                                      });
+        response.set_content_provider(
+            body.size(), "text/html; charset=utf-8",
+            [&body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                return sendRange(body, offset, length, sink);
+            });
     });
     server.Get("/loop", [this](const httplib::Request&, httplib::Response& response) {
         ++loopHops_;

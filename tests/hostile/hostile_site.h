@@ -59,8 +59,8 @@ private:
 
     Answer answer_;
     const HostilePage* page_;
-    std::string gzipBody_;      // the page gzip-encoded, when the answer says so
-    const std::string* wire_;   // the bytes the answer carries
+    std::string gzipBody_;     // the page gzip-encoded, when the answer says so
+    const std::string* wire_;  // the bytes the answer carries
     std::mutex mutex_;
     std::condition_variable releasedChanged_;
     bool released_ = false;

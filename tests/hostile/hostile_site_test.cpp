@@ -38,7 +38,8 @@ constexpr milliseconds stallBound = 500ms;
 constexpr milliseconds stallCheckInterval = 1000ms;
 // Room for a loaded machine: sanitizer builds, tests run in parallel.
 constexpr milliseconds slack = 2500ms;
-constexpr milliseconds networkBound = answerPause + connectBound + stallBound + stallCheckInterval + slack;
+constexpr milliseconds networkBound =
+    answerPause + connectBound + stallBound + stallCheckInterval + slack;
 constexpr milliseconds trickleTime = tricklePieces * tricklePause;
 // Kept at the program's own value: the loop must end at the real bound.
 const long redirectBound = RequestBounds{}.maxRedirects;
@@ -79,43 +80,70 @@ Answer gzipEncoded() {
 
 struct HostileCase {
     const char* name;
-    Answer answer;                  // how the site answers the hostile addresses
-    const HostilePage& (*page)();   // what it sends; null when it sends no page
+    Answer answer;                 // how the site answers the hostile addresses
+    const HostilePage& (*page)();  // what it sends; null when it sends no page
     Expectation expect;
 };
 
 // A page that arrives must list exactly its rows (PageRow::listed); one that
 // does not must leave the list as it was.
 const HostileCase cases[] = {
-    {"NeverAnswers", sent(Delivery::Silent), nullptr,
+    {"NeverAnswers",
+     sent(Delivery::Silent),
+     nullptr,
      {.pageArrives = false, .within = networkBound}},
-    {"AnswersSlowly", sent(Delivery::Trickle), demoPage,
+    {"AnswersSlowly",
+     sent(Delivery::Trickle),
+     demoPage,
      {.pageArrives = true, .within = trickleTime + networkBound}},
-    {"CutsTheBodyShort", sent(Delivery::CutShort), demoPage,
+    {"CutsTheBodyShort",
+     sent(Delivery::CutShort),
+     demoPage,
      {.pageArrives = false, .within = networkBound}},
-    {"RedirectsInALoop", redirectTo("/loop"), nullptr,
+    {"RedirectsInALoop",
+     redirectTo("/loop"),
+     nullptr,
      {.pageArrives = false, .within = networkBound, .loopHops = 2 * redirectBound}},
-    {"RedirectsToALocalFile", redirectTo("file:///etc/passwd"), nullptr,
+    {"RedirectsToALocalFile",
+     redirectTo("file:///etc/passwd"),
+     nullptr,
      {.pageArrives = false, .within = networkBound}},
-    {"NotFoundWithAResultPage", withStatus(404), demoPage,
+    {"NotFoundWithAResultPage",
+     withStatus(404),
+     demoPage,
      {.pageArrives = true, .within = networkBound}},
-    {"GzipEncodedPage", gzipEncoded(), demoPage,
+    {"GzipEncodedPage", gzipEncoded(), demoPage, {.pageArrives = true, .within = networkBound}},
+    {"InvalidUtf8InNames",
+     sent(Delivery::Whole),
+     brokenUtf8Page,
      {.pageArrives = true, .within = networkBound}},
-    {"InvalidUtf8InNames", sent(Delivery::Whole), brokenUtf8Page,
+    {"ZeroByteInThePage",
+     sent(Delivery::Whole),
+     zeroBytePage,
      {.pageArrives = true, .within = networkBound}},
-    {"ZeroByteInThePage", sent(Delivery::Whole), zeroBytePage,
-     {.pageArrives = true, .within = networkBound}},
-    {"TwentyThousandRows", sent(Delivery::Whole), twentyThousandRowsPage,
+    {"TwentyThousandRows",
+     sent(Delivery::Whole),
+     twentyThousandRowsPage,
      {.pageArrives = true, .within = networkBound + 15s}},
-    {"SixtyMegabyteBody", sent(Delivery::Whole), sixtyMegabytePage,
+    {"SixtyMegabyteBody",
+     sent(Delivery::Whole),
+     sixtyMegabytePage,
      {.pageArrives = true, .within = networkBound + 20s}},
-    {"FiveMegabyteSingleLine", sent(Delivery::Whole), fiveMegabyteLinePage,
+    {"FiveMegabyteSingleLine",
+     sent(Delivery::Whole),
+     fiveMegabyteLinePage,
      {.pageArrives = true, .within = networkBound}},
-    {"UnclosedRowTags", sent(Delivery::Whole), unclosedRowTagsPage,
+    {"UnclosedRowTags",
+     sent(Delivery::Whole),
+     unclosedRowTagsPage,
      {.pageArrives = true, .within = networkBound}},
-    {"KoreanAndEmojiNames", sent(Delivery::Whole), koreanAndEmojiPage,
+    {"KoreanAndEmojiNames",
+     sent(Delivery::Whole),
+     koreanAndEmojiPage,
      {.pageArrives = true, .within = networkBound}},
-    {"UnsafeLinks", sent(Delivery::Whole), unsafeLinksPage,
+    {"UnsafeLinks",
+     sent(Delivery::Whole),
+     unsafeLinksPage,
      {.pageArrives = true, .within = networkBound}},
 };
 
@@ -170,13 +198,18 @@ testing::AssertionResult listHolds(const std::function<std::string(int, int)>& c
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int row = first + static_cast<int>(i);
         const PageRow& want = rows[i];
-        const std::string wanted[6] = {collected ? want.updateTime : "", std::to_string(row + 1),
-                                       want.updateTime, want.size, want.shownName, want.link};
+        const std::string wanted[6] = {collected ? want.updateTime : "",
+                                       std::to_string(row + 1),
+                                       want.updateTime,
+                                       want.size,
+                                       want.shownName,
+                                       want.link};
         for (int column = 0; column < 6; ++column) {
             const std::string got = cell(row, column);
             if (got != wanted[column])
-                return testing::AssertionFailure() << "row " << row << " column " << column << ": got \""
-                                                   << got << "\", want \"" << wanted[column] << "\"";
+                return testing::AssertionFailure()
+                       << "row " << row << " column " << column << ": got \"" << got
+                       << "\", want \"" << wanted[column] << "\"";
         }
     }
     return testing::AssertionSuccess();
@@ -193,7 +226,8 @@ protected:
         setRequestBounds(lowered);
         // The recorder must catch a hand-off of any scheme, or "nothing was
         // handed over" would prove nothing.
-        ASSERT_TRUE(QDesktopServices::openUrl(QUrl(QStringLiteral("file:///vantrel-hostile-probe"))));
+        ASSERT_TRUE(
+            QDesktopServices::openUrl(QUrl(QStringLiteral("file:///vantrel-hostile-probe"))));
         ASSERT_TRUE(QDesktopServices::openUrl(QUrl(QStringLiteral("/vantrel-hostile-probe"))));
         ASSERT_EQ(opener_.opened.size(), 2u);
         opener_.opened.clear();
@@ -225,7 +259,8 @@ protected:
         probe.start(probeAfter);
         const auto start = std::chrono::steady_clock::now();
         click(button);
-        result.took = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
+        result.took =
+            std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
         result.paintedWhileWaiting = paints.paintedWhileWaiting();
         return result;
     }
@@ -235,21 +270,26 @@ protected:
         RecordProperty(std::string(step) + "_ms", static_cast<int>(watched.took.count()));
         EXPECT_LE(watched.took.count(), c.expect.within.count()) << "ms for the click to return";
         EXPECT_TRUE(watched.busyCursorSeen) << "no wait cursor while the request ran";
-        EXPECT_TRUE(watched.paintedWhileWaiting) << "the window did not repaint while the request ran";
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor outlived the command";
+        EXPECT_TRUE(watched.paintedWhileWaiting)
+            << "the window did not repaint while the request ran";
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr)
+            << "the wait cursor outlived the command";
     }
 
     // What reached the program is the page up to its first zero byte, or
     // nothing when the transfer failed.
     void expectPageSource(const HostileCase& c, const HostilePage* page) {
         if (!c.expect.pageArrives) {
-            EXPECT_TRUE(pageSource.empty()) << pageSource.size() << " bytes of a failed transfer kept";
+            EXPECT_TRUE(pageSource.empty())
+                << pageSource.size() << " bytes of a failed transfer kept";
             return;
         }
         const std::string& html = page->html;
         const std::size_t end = std::min(html.find('\0'), html.size());
-        EXPECT_TRUE(pageSource.size() == end && std::equal(html.begin(), html.begin() + end, pageSource.begin()))
-            << "received " << pageSource.size() << " bytes, sent " << end << " before any zero byte";
+        EXPECT_TRUE(pageSource.size() == end &&
+                    std::equal(html.begin(), html.begin() + end, pageSource.begin()))
+            << "received " << pageSource.size() << " bytes, sent " << end
+            << " before any zero byte";
     }
 
     // "迅雷下载" on each given row: the browser box gets the link as listed, and
@@ -317,7 +357,8 @@ TEST_P(HostileSiteTest, CollectAndNextPageHoldUp) {
     expectHeldUp(clickWatched(window().下一页按钮), c, "next_page");
     ASSERT_EQ(rows(), 2 * hostileRows + goodRows);
     EXPECT_TRUE(listHolds(cellReader(), 0, listed, true)) << "rows before the hostile next page";
-    EXPECT_TRUE(listHolds(cellReader(), hostileRows, good, false)) << "rows before the hostile next page";
+    EXPECT_TRUE(listHolds(cellReader(), hostileRows, good, false))
+        << "rows before the hostile next page";
     EXPECT_TRUE(listHolds(cellReader(), hostileRows + goodRows, listed, false));
     EXPECT_EQ(pageBox(), "2");
     expectPageSource(c, page);
@@ -333,6 +374,8 @@ TEST_P(HostileSiteTest, CollectAndNextPageHoldUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, HostileSiteTest, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<HostileCase>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<HostileCase>& param) {
+                             return param.param.name;
+                         });
 
 }  // namespace

@@ -21,7 +21,8 @@ public:
     }
 
     OpenerRecorder() {
-        for (const QString& scheme : schemes()) QDesktopServices::setUrlHandler(scheme, this, "open");
+        for (const QString& scheme : schemes())
+            QDesktopServices::setUrlHandler(scheme, this, "open");
     }
     ~OpenerRecorder() override {
         for (const QString& scheme : schemes()) QDesktopServices::unsetUrlHandler(scheme);

@@ -6,8 +6,7 @@
 #include <unistd.h>
 
 // Binds a free port and lets it go again: free a moment ago, no listener now.
-inline int closedPort()
-{
+inline int closedPort() {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -18,8 +18,7 @@ namespace {
 
 // The rows the collect command finds on a fetched page: decoded to program
 // text and matched with the row pattern.
-std::vector<ResultRow> rowsOf(const std::string& utf8Page)
-{
+std::vector<ResultRow> rowsOf(const std::string& utf8Page) {
     RegexObject regex;
     return scanPage(regex, utf8Page);
 }
@@ -29,8 +28,7 @@ protected:
     HttpServer site{addDemoRoutes};
 };
 
-TEST_F(DemoSiteTest, PagesHoldTwentyRowsUpToPageFour)
-{
+TEST_F(DemoSiteTest, PagesHoldTwentyRowsUpToPageFour) {
     struct Case {
         std::string_view target;
         std::size_t rows;
@@ -57,13 +55,13 @@ TEST_F(DemoSiteTest, PagesHoldTwentyRowsUpToPageFour)
     }
 }
 
-TEST_F(DemoSiteTest, RowsAreMadeFromTheDecodedKeyword)
-{
+TEST_F(DemoSiteTest, RowsAreMadeFromTheDecodedKeyword) {
     const std::regex magnet("magnet:\\?xt=urn:btih:[0-9a-f]{40}&amp;dn=[%0-9A-Za-z._~-]+");
     const std::regex size("[0-9]+\\.[0-9]+ [MG]B");
     const std::regex time("20[0-9]{2}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}");
     const std::string keyword = "\xc0\xcf\xc5\xda\xb6\xf9";  // 老炮儿 in GB18030
-    const std::vector<ResultRow> rows = rowsOf(fetchUrl(site.url("/s/%E8%80%81%E7%82%AE%E5%84%BF/2")));
+    const std::vector<ResultRow> rows =
+        rowsOf(fetchUrl(site.url("/s/%E8%80%81%E7%82%AE%E5%84%BF/2")));
     ASSERT_EQ(rows.size(), 20u);
     for (const ResultRow& row : rows) {
         SCOPED_TRACE(row.link);
@@ -74,24 +72,22 @@ TEST_F(DemoSiteTest, RowsAreMadeFromTheDecodedKeyword)
     }
 }
 
-TEST_F(DemoSiteTest, SameAddressGivesTheSamePage)
-{
+TEST_F(DemoSiteTest, SameAddressGivesTheSamePage) {
     const std::string first = fetchUrl(site.url("/s/%E4%B8%AD/2"));
     EXPECT_EQ(fetchUrl(site.url("/s/%E4%B8%AD/2")), first);
     EXPECT_NE(fetchUrl(site.url("/s/%E4%B8%AD/3")), first);
     EXPECT_EQ(resultPageHtml("中", 2, 20), first);
 }
 
-TEST_F(DemoSiteTest, KeywordWithMarkupCharactersIsEscaped)
-{
-    const std::vector<ResultRow> rows = rowsOf(fetchUrl(site.url("/s/a%22%3Cb%3E%26c")));  // a"<b>&c
+TEST_F(DemoSiteTest, KeywordWithMarkupCharactersIsEscaped) {
+    const std::vector<ResultRow> rows =
+        rowsOf(fetchUrl(site.url("/s/a%22%3Cb%3E%26c")));  // a"<b>&c
     ASSERT_EQ(rows.size(), 20u);
     for (const ResultRow& row : rows)
         EXPECT_NE(row.name.find("a&quot;&lt;b&gt;&amp;c"), std::string::npos) << row.name;
 }
 
-TEST_F(DemoSiteTest, OtherAddressesGetA404Page)
-{
+TEST_F(DemoSiteTest, OtherAddressesGetA404Page) {
     httplib::Client client("127.0.0.1", site.port());
     for (const char* path : {"/", "/s", "/bt/1234567.htm", "/search?q=x"}) {
         SCOPED_TRACE(path);
@@ -103,8 +99,7 @@ TEST_F(DemoSiteTest, OtherAddressesGetA404Page)
     }
 }
 
-TEST(ResultPageHtml, HoldsTheRowsAskedFor)
-{
+TEST(ResultPageHtml, HoldsTheRowsAskedFor) {
     for (int count : {0, 1, 20, 137}) {
         SCOPED_TRACE(count);
         EXPECT_EQ(rowsOf(resultPageHtml("中", 1, count)).size(), static_cast<std::size_t>(count));

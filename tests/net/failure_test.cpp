@@ -29,14 +29,14 @@ constexpr long redirectBound = 3;
 // never drained: the kernel drops further SYNs, so a connect never completes.
 class FullBacklog {
 public:
-    FullBacklog()
-    {
+    FullBacklog() {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listenFd_, 0) != 0 ||
+        if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(listenFd_, 0) != 0 ||
             getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             throw std::runtime_error("cannot listen on loopback");
         port_ = ntohs(address.sin_port);
@@ -45,10 +45,8 @@ public:
             connect(filler, reinterpret_cast<sockaddr*>(&address), length);
         }
     }
-    ~FullBacklog()
-    {
-        for (int filler : fillers_)
-            close(filler);
+    ~FullBacklog() {
+        for (int filler : fillers_) close(filler);
         close(listenFd_);
     }
     FullBacklog(const FullBacklog&) = delete;
@@ -62,12 +60,17 @@ private:
     int port_ = 0;
 };
 
-void addRoutes(httplib::Server& s, const std::string& ftpAddress)
-{
-    s.Get("/fine", [](const httplib::Request&, httplib::Response& r) { r.set_content("fine", "text/plain"); });
+void addRoutes(httplib::Server& s, const std::string& ftpAddress) {
+    s.Get("/fine", [](const httplib::Request&, httplib::Response& r) {
+        r.set_content("fine", "text/plain");
+    });
     s.Get("/loop", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/loop"); });
-    s.Get("/to-ftp", [ftpAddress](const httplib::Request&, httplib::Response& r) { r.set_redirect(ftpAddress); });
-    s.Get("/to-file", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("file:///etc/hostname"); });
+    s.Get("/to-ftp", [ftpAddress](const httplib::Request&, httplib::Response& r) {
+        r.set_redirect(ftpAddress);
+    });
+    s.Get("/to-file", [](const httplib::Request&, httplib::Response& r) {
+        r.set_redirect("file:///etc/hostname");
+    });
     s.Get(R"(/hops/(\d+))", [](const httplib::Request& q, httplib::Response& r) {
         const int left = std::stoi(q.matches[1].str());
         if (left == 0)
@@ -81,20 +84,20 @@ void addRoutes(httplib::Server& s, const std::string& ftpAddress)
     });
     s.Get(R"(/chunked/(\d+))", [](const httplib::Request& q, httplib::Response& r) {
         const std::size_t size = std::stoul(q.matches[1].str());
-        r.set_chunked_content_provider("application/octet-stream", [size](std::size_t, httplib::DataSink& sink) {
-            const std::string piece(1024, 'x');
-            for (std::size_t sent = 0; sent < size; sent += piece.size())
-                sink.write(piece.data(), std::min(piece.size(), size - sent));
-            sink.done();
-            return true;
-        });
+        r.set_chunked_content_provider(
+            "application/octet-stream", [size](std::size_t, httplib::DataSink& sink) {
+                const std::string piece(1024, 'x');
+                for (std::size_t sent = 0; sent < size; sent += piece.size())
+                    sink.write(piece.data(), std::min(piece.size(), size - sent));
+                sink.done();
+                return true;
+            });
     });
 }
 
 class FailureTest : public NetTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         NetTest::SetUp();
         RequestBounds bounds = requestBounds();
         bounds.maxBodyBytes = bodyBound;
@@ -129,8 +132,7 @@ protected:
     FullBacklog fullBacklog;
 };
 
-TEST_F(FailureTest, EndsInEmptyTextWithinItsBound)
-{
+TEST_F(FailureTest, EndsInEmptyTextWithinItsBound) {
     const milliseconds immediate{0};
     const milliseconds connect = connectBound;
     // The stall check runs about once a second.
@@ -143,7 +145,8 @@ TEST_F(FailureTest, EndsInEmptyTextWithinItsBound)
         milliseconds bound;
     };
     const Case cases[] = {
-        {"refused connection", "http://127.0.0.1:" + std::to_string(closedPort()) + "/", 0, immediate},
+        {"refused connection", "http://127.0.0.1:" + std::to_string(closedPort()) + "/", 0,
+         immediate},
         {"unresolvable host", "http://no-such-host.invalid/", 0, connect},
         {"empty address", "", 0, immediate},
         {"scheme only", "http://", 0, immediate},
@@ -161,9 +164,12 @@ TEST_F(FailureTest, EndsInEmptyTextWithinItsBound)
         {"redirect loop", site.url("/loop"), 0, immediate},
         {"redirect to ftp", site.url("/to-ftp"), 0, immediate},
         {"redirect to file", site.url("/to-file"), 0, immediate},
-        {"one redirect too many", site.url("/hops/" + std::to_string(redirectBound + 1)), 0, immediate},
-        {"declared body over the bound", site.url("/sized/" + std::to_string(bodyBound + 1)), 0, immediate},
-        {"chunked body over the bound", site.url("/chunked/" + std::to_string(bodyBound + 1)), 0, immediate},
+        {"one redirect too many", site.url("/hops/" + std::to_string(redirectBound + 1)), 0,
+         immediate},
+        {"declared body over the bound", site.url("/sized/" + std::to_string(bodyBound + 1)), 0,
+         immediate},
+        {"chunked body over the bound", site.url("/chunked/" + std::to_string(bodyBound + 1)), 0,
+         immediate},
     };
     const milliseconds slack{1500};
     for (const Case& c : cases) {
@@ -176,8 +182,7 @@ TEST_F(FailureTest, EndsInEmptyTextWithinItsBound)
     EXPECT_EQ(ftpTrap.connections(), 0);
 }
 
-TEST_F(FailureTest, PageAtItsBoundsStillArrives)
-{
+TEST_F(FailureTest, PageAtItsBoundsStillArrives) {
     const std::string full(bodyBound, 'x');
     EXPECT_EQ(fetchUrl(site.url("/hops/" + std::to_string(redirectBound))), "arrived");
     EXPECT_EQ(fetchUrl(site.url("/sized/" + std::to_string(bodyBound))), full);

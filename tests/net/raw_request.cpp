@@ -2,8 +2,7 @@
 
 namespace {
 
-std::string_view takeUntil(std::string_view& rest, std::string_view separator)
-{
+std::string_view takeUntil(std::string_view& rest, std::string_view separator) {
     const std::size_t at = rest.find(separator);
     const std::string_view part = rest.substr(0, at);
     rest = at == std::string_view::npos ? std::string_view() : rest.substr(at + separator.size());
@@ -12,8 +11,7 @@ std::string_view takeUntil(std::string_view& rest, std::string_view separator)
 
 }  // namespace
 
-RawRequest parseRawRequest(std::string_view raw)
-{
+RawRequest parseRawRequest(std::string_view raw) {
     RawRequest request;
     std::string_view line = takeUntil(raw, "\r\n");
     request.method = takeUntil(line, " ");

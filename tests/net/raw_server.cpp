@@ -12,22 +12,20 @@
 
 namespace {
 
-int listenOnLoopback(std::uint16_t& port)
-{
+int listenOnLoopback(std::uint16_t& port) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, 16) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(fd, 16) != 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("cannot listen on loopback");
     port = ntohs(address.sin_port);
     return fd;
 }
 
-std::size_t contentLength(const std::string& head)
-{
+std::size_t contentLength(const std::string& head) {
     const std::string name = "\r\nContent-Length: ";
     const std::size_t at = head.find(name);
     return at == std::string::npos ? 0 : std::strtoul(head.c_str() + at + name.size(), nullptr, 10);
@@ -35,8 +33,7 @@ std::size_t contentLength(const std::string& head)
 
 }  // namespace
 
-std::string RawConnection::readRequest()
-{
+std::string RawConnection::readRequest() {
     timeval limit{5, 0};  // a test client that stalls must not stall the test
     setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     std::string request;
@@ -45,8 +42,7 @@ std::string RawConnection::readRequest()
     while (headEnd == std::string::npos ||
            request.size() < headEnd + 4 + contentLength(request.substr(0, headEnd + 2))) {
         const ssize_t got = recv(fd_, buffer, sizeof buffer, 0);
-        if (got <= 0)
-            return {};
+        if (got <= 0) return {};
         request.append(buffer, static_cast<std::size_t>(got));
         headEnd = request.find("\r\n\r\n");
     }
@@ -54,19 +50,16 @@ std::string RawConnection::readRequest()
     return request;
 }
 
-bool RawConnection::send(std::string_view bytes)
-{
+bool RawConnection::send(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent <= 0)
-            return false;
+        if (sent <= 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
     return true;
 }
 
-void RawConnection::holdUntilStopped()
-{
+void RawConnection::holdUntilStopped() {
     server_.holdUntilStopped();
 }
 
@@ -74,12 +67,9 @@ RawServer::RawServer(Handler handler)
     : handler_(std::move(handler)),
       listenFd_(listenOnLoopback(port_)),
       wakeFd_(eventfd(0, EFD_CLOEXEC)),
-      thread_([this] { serve(); })
-{
-}
+      thread_([this] { serve(); }) {}
 
-RawServer::~RawServer()
-{
+RawServer::~RawServer() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -92,32 +82,26 @@ RawServer::~RawServer()
     close(wakeFd_);
 }
 
-std::string RawServer::url(std::string_view target) const
-{
+std::string RawServer::url(std::string_view target) const {
     return "http://127.0.0.1:" + std::to_string(port_) + std::string(target);
 }
 
-std::vector<std::string> RawServer::requests() const
-{
+std::vector<std::string> RawServer::requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
 }
 
-int RawServer::connections() const
-{
+int RawServer::connections() const {
     std::lock_guard lock(mutex_);
     return connections_;
 }
 
-void RawServer::serve()
-{
+void RawServer::serve() {
     for (;;) {
         pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN))
-            return;
+        if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN)) return;
         const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
+        if (fd < 0) continue;
         {
             std::lock_guard lock(mutex_);
             ++connections_;
@@ -128,20 +112,17 @@ void RawServer::serve()
     }
 }
 
-void RawServer::record(std::string request)
-{
+void RawServer::record(std::string request) {
     std::lock_guard lock(mutex_);
     requests_.push_back(std::move(request));
 }
 
-void RawServer::holdUntilStopped()
-{
+void RawServer::holdUntilStopped() {
     std::unique_lock lock(mutex_);
     stopped_.wait(lock, [this] { return stopping_; });
 }
 
-std::string rawResponse(std::string_view status, std::string_view headers, std::string_view body)
-{
+std::string rawResponse(std::string_view status, std::string_view headers, std::string_view body) {
     return "HTTP/1.1 " + std::string(status) + "\r\n" + std::string(headers) +
            "Connection: close\r\n\r\n" + std::string(body);
 }

@@ -22,36 +22,30 @@ const std::set<std::string> clientHeaders = {"Host", "User-Agent", "Accept", "Ac
 
 const Headers getHeaders = {{"Content-Type", "text/XML"}, {"Accept-Language", "zh-cn"}};
 
-Headers postHeaders(std::string length)
-{
+Headers postHeaders(std::string length) {
     return {{"Content-Type", "application/x-www-form-urlencoded"},
             {"Content-Length", std::move(length)},
             {"Accept-Language", "zh-cn"}};
 }
 
-Headers ownHeaders(const RawRequest& request)
-{
+Headers ownHeaders(const RawRequest& request) {
     Headers own;
     std::copy_if(request.headers.begin(), request.headers.end(), std::back_inserter(own),
                  [](const auto& header) { return !clientHeaders.contains(header.first); });
     return own;
 }
 
-std::multiset<std::string> clientHeaderNames(const RawRequest& request)
-{
+std::multiset<std::string> clientHeaderNames(const RawRequest& request) {
     std::multiset<std::string> names;
     for (const auto& [name, value] : request.headers) {
-        if (clientHeaders.contains(name))
-            names.insert(name);
+        if (clientHeaders.contains(name)) names.insert(name);
     }
     return names;
 }
 
-std::string headerValue(const RawRequest& request, const std::string& name)
-{
+std::string headerValue(const RawRequest& request, const std::string& name) {
     for (const auto& [headerName, value] : request.headers) {
-        if (headerName == name)
-            return value;
+        if (headerName == name) return value;
     }
     return {};
 }
@@ -63,16 +57,14 @@ protected:
             connection.send(rawResponse("200 OK", "Content-Length: 2\r\n", "ok"));
     }};
 
-    RawRequest send(const std::string& target, std::string_view method, std::string_view body)
-    {
+    RawRequest send(const std::string& target, std::string_view method, std::string_view body) {
         EXPECT_EQ(fetchUrl(server.url(target), method, body), "ok");
         const auto requests = server.requests();
         return requests.empty() ? RawRequest{} : parseRawRequest(requests.back());
     }
 };
 
-TEST_F(RequestShapeTest, MethodHeadersAndBodyLeaveExactlyAsSet)
-{
+TEST_F(RequestShapeTest, MethodHeadersAndBodyLeaveExactlyAsSet) {
     struct Case {
         std::string_view method;
         std::string_view body;
@@ -97,19 +89,20 @@ TEST_F(RequestShapeTest, MethodHeadersAndBodyLeaveExactlyAsSet)
         {" post", "", "GET", getHeaders, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "method '" << c.method << "' body of " << c.body.size() << " bytes");
+        SCOPED_TRACE(::testing::Message()
+                     << "method '" << c.method << "' body of " << c.body.size() << " bytes");
         const RawRequest request = send("/s/%E4%B8%AD", c.method, c.body);
         EXPECT_EQ(request.method, c.wantMethod);
         EXPECT_EQ(request.target, "/s/%E4%B8%AD");
         EXPECT_EQ(request.version, "HTTP/1.1");
         EXPECT_EQ(ownHeaders(request), c.wantHeaders);
-        EXPECT_EQ(clientHeaderNames(request), std::multiset<std::string>(clientHeaders.begin(), clientHeaders.end()));
+        EXPECT_EQ(clientHeaderNames(request),
+                  std::multiset<std::string>(clientHeaders.begin(), clientHeaders.end()));
         EXPECT_EQ(request.body, c.wantBody);
     }
 }
 
-TEST_F(RequestShapeTest, ClientHeadersLookLikeABrowserThatTakesGzipAndDeflate)
-{
+TEST_F(RequestShapeTest, ClientHeadersLookLikeABrowserThatTakesGzipAndDeflate) {
     const RawRequest request = send("/", "", "");
     EXPECT_EQ(headerValue(request, "Host"), server.url("").substr(std::string("http://").size()));
     EXPECT_EQ(headerValue(request, "User-Agent").rfind("Mozilla/5.0 (", 0), 0u);
@@ -117,17 +110,12 @@ TEST_F(RequestShapeTest, ClientHeadersLookLikeABrowserThatTakesGzipAndDeflate)
     EXPECT_EQ(headerValue(request, "Accept-Encoding"), "gzip, deflate");
 }
 
-TEST_F(RequestShapeTest, AddressGoesOutUnchanged)
-{
+TEST_F(RequestShapeTest, AddressGoesOutUnchanged) {
     // Addresses as keyword encoding makes them: bytes 0x21 to 0x7A stay as
     // they are, everything else is already %XX.
     const std::string targets[] = {
-        "/s/abc%20def/2",
-        "/s/a+b/c?d",
-        "/s/x%7By%7D%7E",
-        "/s/../x/./y",
-        "/s/%41%25!$&'()*,;=:@_",
-        "/s//2",
+        "/s/abc%20def/2",         "/s/a+b/c?d", "/s/x%7By%7D%7E", "/s/../x/./y",
+        "/s/%41%25!$&'()*,;=:@_", "/s//2",
     };
     for (const std::string& target : targets) {
         SCOPED_TRACE(target);

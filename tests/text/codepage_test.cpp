@@ -41,7 +41,6 @@ const Utf8Case utf8Cases[] = {
      std::u16string(40, u'x') + u"\u4E2D" + std::u16string(17, u'y')},
 };
 
-
 TEST(MultiByteToWide, DecodesUtf8AndReplacesEachMaximalInvalidSubpart) {
     for (const auto& c : utf8Cases) {
         EXPECT_EQ(multiByteToWide(c.utf8), c.want) << c.name;
@@ -70,11 +69,11 @@ TEST(Utf8ToGbk, GivesTheKnownCodePageBytes) {
          "<td><a href=\"/bt/1.htm\">x</a></td>\n"},
         {"traditional characters", bytes({0xE7, 0xB9, 0x81, 0xE9, 0xAB, 0x94}),
          bytes({0xB7, 0xB1, 0xF3, 0x77})},
-        {"Korean kept as four-byte sequences",
-         bytes({0xED, 0x95, 0x9C, 0xEA, 0xB5, 0xAD}),
+        {"Korean kept as four-byte sequences", bytes({0xED, 0x95, 0x9C, 0xEA, 0xB5, 0xAD}),
          bytes({0x83, 0x36, 0x84, 0x33, 0x82, 0x37, 0xF4, 0x30})},
         {"emoji kept", bytes({0xF0, 0x9F, 0x98, 0x80}), bytes({0x94, 0x39, 0xFC, 0x36})},
-        {"Latin letters", bytes({0xC3, 0x9F, 0xC3, 0xA9}), bytes({0x81, 0x30, 0x89, 0x38, 0xA8, 0xA6})},
+        {"Latin letters", bytes({0xC3, 0x9F, 0xC3, 0xA9}),
+         bytes({0x81, 0x30, 0x89, 0x38, 0xA8, 0xA6})},
         {"invalid byte becomes U+FFFD, neighbours kept", bytes({0x61, 0xFF, 0xE4, 0xB8, 0xAD}),
          "a" + bytes({0x84, 0x31, 0xA4, 0x37, 0xD6, 0xD0})},
         {"cut at the first zero byte", std::string("ab\0\xE4\xB8\xAD", 6), "ab"},
@@ -98,15 +97,16 @@ TEST(Utf8ToGbk, LargeAsciiPageKeepsItsSizeWithNoTrailingFill) {
 }
 
 TEST(WideToMultiByte, UnencodableUnitBecomesQuestionMark) {
-    EXPECT_EQ(wideToMultiByte(u"a\xD800" u"b"), "a?b");
+    EXPECT_EQ(wideToMultiByte(u"a\xD800"
+                              u"b"),
+              "a?b");
     EXPECT_EQ(wideToMultiByte(u"a\xDC00"), "a?");
     EXPECT_EQ(wideToMultiByte(std::u16string(u"ab\0cd", 5)), "ab");
 }
 
 TEST(ProgramText, DecodesCodePageBytesAndMarksBrokenOnes) {
     EXPECT_EQ(multiByteToWide(bytes({0xD6, 0xD0, 0x41}), CodePage::Gb18030), u"\u4E2DA");
-    EXPECT_EQ(multiByteToWide(bytes({0x94, 0x39, 0xFC, 0x36}), CodePage::Gb18030),
-              u"\U0001F600");
+    EXPECT_EQ(multiByteToWide(bytes({0x94, 0x39, 0xFC, 0x36}), CodePage::Gb18030), u"\U0001F600");
     EXPECT_EQ(multiByteToWide(bytes({0x80, 0x41, 0xD6}), CodePage::Gb18030), u"\uFFFDA\uFFFD");
     EXPECT_EQ(gbkToUtf8(bytes({0xD6, 0xD0, 0xCE, 0xC4})),
               bytes({0xE4, 0xB8, 0xAD, 0xE6, 0x96, 0x87}));
