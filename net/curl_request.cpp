@@ -1,7 +1,5 @@
 #include "net/curl_request.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -11,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "net/curl_library.h"
 #include "net/fetch_url.h"
 
 namespace {
@@ -19,6 +18,11 @@ namespace {
 // like a browser.
 constexpr const char* browserUserAgent =
     "Mozilla/5.0 (X11; Linux x86_64; rv:115.0) Gecko/20100101 Firefox/115.0";
+
+template <typename Value>
+void setOption(CURL* curl, CURLoption option, Value value) {
+    curlLibrary()->easySetopt(curl, option, value);
+}
 
 // ---- Body ------------------------------------------------------------------
 
@@ -89,7 +93,7 @@ int checkStall(void* userData, curl_off_t, curl_off_t downloaded, curl_off_t, cu
 // ---- Method and headers ----------------------------------------------------
 
 struct CurlSlistDeleter {
-    void operator()(curl_slist* list) const noexcept { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const noexcept { curlLibrary()->slistFreeAll(list); }
 };
 using CurlSlist = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 
@@ -109,7 +113,7 @@ bool isPostMethod(std::string_view method) {
 }
 
 void append(CurlSlist& list, const std::string& line) {
-    curl_slist* head = curl_slist_append(list.get(), line.c_str());
+    curl_slist* head = curlLibrary()->slistAppend(list.get(), line.c_str());
     if (!head) throw std::bad_alloc();
     // Appending keeps the head; only the first append creates it.
     if (!list) list.reset(head);
@@ -136,62 +140,61 @@ CurlSlist requestHeaders(bool post, std::size_t bodyBytes) {
 // ---- Options ---------------------------------------------------------------
 
 CURL* ensureHttpObject() {
-    if (!httpObject) httpObject.reset(curl_easy_init());
+    if (!httpObject) httpObject.reset(curlLibrary()->easyInit());
     return httpObject.get();
 }
 
 void setTransportOptions(CURL* curl, const RequestBounds& bounds) {
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    setOption(curl, CURLOPT_NOSIGNAL, 1L);
     // Only web pages: no file:, ftp: or other scheme, also not after a redirect.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, bounds.maxRedirects);
+    setOption(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    setOption(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    setOption(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    setOption(curl, CURLOPT_MAXREDIRS, bounds.maxRedirects);
     // A POST stays a POST with its body on every redirect, so the
     // Content-Length we set always matches what is sent.
-    curl_easy_setopt(curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+    setOption(curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
     // The program reads no environment: no proxy from http_proxy and the like.
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    setOption(curl, CURLOPT_PROXY, "");
     // Send the address unchanged; a keyword of ".." must not climb the path.
-    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, browserUserAgent);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    setOption(curl, CURLOPT_PATH_AS_IS, 1L);
+    setOption(curl, CURLOPT_USERAGENT, browserUserAgent);
+    setOption(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
 }
 
 void setTimeOptions(CURL* curl, const RequestBounds& bounds, StallWatch& watch) {
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(bounds.connectTimeout.count()));
+    setOption(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(bounds.connectTimeout.count()));
     long totalMs = static_cast<long>(bounds.totalTimeout.count());
     if (requestTimeoutMs != 0 && requestTimeoutMs != infiniteTimeout)
         totalMs = std::min(totalMs, static_cast<long>(requestTimeoutMs));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalMs);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkStall);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
+    setOption(curl, CURLOPT_TIMEOUT_MS, totalMs);
+    setOption(curl, CURLOPT_NOPROGRESS, 0L);
+    setOption(curl, CURLOPT_XFERINFOFUNCTION, checkStall);
+    setOption(curl, CURLOPT_XFERINFODATA, &watch);
 }
 
 void setMethodOptions(CURL* curl, bool post) {
     if (!post) {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        setOption(curl, CURLOPT_HTTPGET, 1L);
         return;
     }
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(requestBody.size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, requestBody.c_str());
+    setOption(curl, CURLOPT_POST, 1L);
+    setOption(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody.size()));
+    setOption(curl, CURLOPT_POSTFIELDS, requestBody.c_str());
 }
 
 void setBodyOptions(CURL* curl, const RequestBounds& bounds, BodySink& sink) {
     // Refuses a declared length over the bound before the body comes;
     // collectBody catches the rest (no length given, or a compressed body).
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bounds.maxBodyBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    setOption(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bounds.maxBodyBytes));
+    setOption(curl, CURLOPT_WRITEFUNCTION, collectBody);
+    setOption(curl, CURLOPT_WRITEDATA, &sink);
 }
 
 }  // namespace
 
 void performRequest() {
+    if (!curlLibrary()) return;
     CURL* curl = ensureHttpObject();
     if (!curl) return;
     const RequestBounds bounds = requestBounds();
@@ -200,15 +203,15 @@ void performRequest() {
     BodySink sink(bounds.maxBodyBytes);
     StallWatch watch(bounds.stallTimeout);
 
-    curl_easy_setopt(curl, CURLOPT_URL, requestUrl.c_str());
+    setOption(curl, CURLOPT_URL, requestUrl.c_str());
     setTransportOptions(curl, bounds);
     setTimeOptions(curl, bounds, watch);
     setMethodOptions(curl, post);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    setOption(curl, CURLOPT_HTTPHEADER, headers.get());
     setBodyOptions(curl, bounds, sink);
 
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = curlLibrary()->easyPerform(curl);
     // Drop the pointers to this request's locals; the open connections stay.
-    curl_easy_reset(curl);
+    curlLibrary()->easyReset(curl);
     responseText = result == CURLE_OK ? std::move(sink.text) : std::string();
 }

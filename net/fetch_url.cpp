@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "net/curl_library.h"
 #include "net/curl_request.h"
 #include "text/codepage.h"
 
@@ -83,6 +84,11 @@ void setRequestWaitHook(RequestWaitHook hook) {
     waitHook = std::move(hook);
 }
 
+void CurlEasyDeleter::operator()(CURL* handle) const noexcept {
+    // A handle exists only once the library is loaded.
+    curlLibrary()->easyCleanup(handle);
+}
+
 void releaseHttpObject() {
     httpObject.reset();
 }
@@ -98,7 +104,9 @@ void releaseRequestSlots() {
 
 void initNetwork() {
     std::lock_guard lock(networkMutex);
-    if (!networkReady) networkReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (networkReady) return;
+    const CurlLibrary* curl = curlLibrary();
+    networkReady = curl && curl->globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
 }
 
 bool networkInitialised() {
@@ -111,7 +119,7 @@ void cleanupNetwork() {
     // The easy handle must go before the global state it was made from.
     releaseHttpObject();
     if (networkReady) {
-        curl_global_cleanup();
+        curlLibrary()->globalCleanup();
         networkReady = false;
     }
 }

@@ -87,7 +87,7 @@ extern std::uint32_t requestTimeoutMs;
 extern std::string responseText;
 
 struct CurlEasyDeleter {
-    void operator()(CURL* handle) const noexcept { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const noexcept;
 };
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 

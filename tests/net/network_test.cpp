@@ -1,5 +1,6 @@
-// The HTTP client library is set up by the first request, not before, and
-// cleanupNetwork gives everything back; a later request sets it up again.
+// The HTTP client library comes into the process and is set up by the first
+// request, not before, and cleanupNetwork gives everything back; a later
+// request sets it up again.
 
 #include <gtest/gtest.h>
 
@@ -7,19 +8,23 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "http_server.h"
+#include "net/curl_library.h"
 #include "net/fetch_url.h"
 
 namespace {
 
 // fetchUrl initialises libcurl on the window thread while other threads may
 // already run, which only a thread-safe global init allows.
-TEST(NetworkTest, LinkedLibcurlHasAThreadSafeGlobalInit) {
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+TEST(NetworkTest, LoadedLibcurlHasAThreadSafeGlobalInit) {
+    const CurlLibrary* curl = curlLibrary();
+    ASSERT_NE(curl, nullptr);
+    const curl_version_info_data* info = curl->versionInfo(CURLVERSION_NOW);
     ASSERT_NE(info, nullptr);
     EXPECT_NE(info->features & CURL_VERSION_THREADSAFE, 0) << "libcurl " << info->version;
 }
@@ -28,7 +33,18 @@ struct Step {
     const char* what;
     std::function<bool()> action;  // false when the step itself went wrong
     bool initialisedAfter;
+    bool loadedAfter;
 };
+
+// Seen from the process's own memory map, not from what net/ believes.
+bool libcurlMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("/libcurl") != std::string::npos) return true;
+    }
+    return false;
+}
 
 // Runs the steps in order and exits 0 only if each did what it should. The
 // sanitizer build checks for leaks at that exit, after the last cleanup.
@@ -42,29 +58,29 @@ struct Step {
         });
         const auto fetchPage = [&] { return fetchUrl(server.url("/")) == "page"; };
         const std::vector<Step> steps = {
-            {"before any request", [] { return true; }, false},
-            {"first request without initNetwork", fetchPage, true},
-            {"second request", fetchPage, true},
+            {"before any request", [] { return true; }, false, false},
+            {"first request without initNetwork", fetchPage, true, true},
+            {"second request", fetchPage, true, true},
             {"cleanupNetwork",
              [] {
                  cleanupNetwork();
                  return httpObject == nullptr;
              },
-             false},
-            {"request after cleanup", fetchPage, true},
+             false, true},
+            {"request after cleanup", fetchPage, true, true},
             {"slots released, then cleanupNetwork",
              [] {
                  releaseRequestSlots();
                  cleanupNetwork();
                  return httpObject == nullptr;
              },
-             false},
+             false, true},
             {"cleanupNetwork again",
              [] {
                  cleanupNetwork();
                  return true;
              },
-             false},
+             false, true},
         };
         for (const Step& step : steps) {
             if (!step.action()) {
@@ -74,6 +90,11 @@ struct Step {
             if (networkInitialised() != step.initialisedAfter) {
                 std::fprintf(stderr, "after \"%s\" the library is %s\n", step.what,
                              networkInitialised() ? "still set up" : "not set up");
+                ++failures;
+            }
+            if (libcurlMapped() != step.loadedAfter || curlLibraryLoaded() != step.loadedAfter) {
+                std::fprintf(stderr, "after \"%s\" libcurl is %s\n", step.what,
+                             libcurlMapped() ? "in the process" : "not in the process");
                 ++failures;
             }
         }

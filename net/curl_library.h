@@ -1,0 +1,28 @@
+// libcurl, loaded by the first request rather than linked. Linking it would
+// load it with its TLS library and a few dozen more into every process at
+// start: into a window that may never search and into every scan of a saved
+// page. The functions keep libcurl's own signatures, so calls are checked
+// against <curl/curl.h> as direct calls would be.
+#pragma once
+
+#include <curl/curl.h>
+
+struct CurlLibrary {
+    decltype(&curl_global_init) globalInit;
+    decltype(&curl_global_cleanup) globalCleanup;
+    decltype(&curl_version_info) versionInfo;
+    decltype(&curl_easy_init) easyInit;
+    decltype(&curl_easy_setopt) easySetopt;
+    decltype(&curl_easy_perform) easyPerform;
+    decltype(&curl_easy_reset) easyReset;
+    decltype(&curl_easy_cleanup) easyCleanup;
+    decltype(&curl_slist_append) slistAppend;
+    decltype(&curl_slist_free_all) slistFreeAll;
+};
+
+// The library, loaded on the first call and kept until the process ends;
+// nullptr when it cannot be loaded (then every request fails). Thread-safe.
+const CurlLibrary* curlLibrary();
+
+// Whether libcurl is in the process yet.
+bool curlLibraryLoaded();
