@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "text/ascii_runs.h"
+#include "text/codepage.h"
 #include "text/gb18030_tables.h"
 #include "text/unicode.h"
 
@@ -128,6 +129,7 @@ void appendUtf8AsGb18030(std::string_view utf8, std::string& out) {
     // A UTF-8 character of k bytes gives at most k + 2 bytes (a lone bad byte
     // gives U+FFFD, four bytes), so the room grows when what is left might not fit.
     size_t written = out.size();
+    reservePageText(out, written + n + 16);
     out.resize(written + n + 16);
     size_t i = 0;
     while (i < n) {
@@ -151,6 +153,7 @@ void appendGb18030AsUtf16(std::string_view gb18030, std::u16string& out) {
     const auto* s = reinterpret_cast<const unsigned char*>(gb18030.data());
     const size_t n = gb18030.size();
     const size_t start = out.size();
+    reservePageText(out, start + n);
     out.resize(start + n);  // never more units than bytes
     char16_t* write = out.data() + start;
     size_t i = 0;

@@ -42,7 +42,9 @@ std::optional<std::string> readInput(const std::string& name) {
     if (*file < 0 || fstat(*file, &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
     std::string bytes;
     size_t size = 0;
-    bytes.resize(S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) + 1 : 1 << 16);
+    const size_t room = S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) + 1 : 1 << 16;
+    reservePageText(bytes, room);
+    bytes.resize(room);
     for (;;) {
         if (size == bytes.size()) bytes.resize(bytes.size() * 2);
         const ssize_t got = read(*file, bytes.data() + size, bytes.size() - size);
@@ -73,18 +75,41 @@ void writeOut(std::string_view bytes) {
     }
 }
 
+// Output gathered a block at a time: the rows of a big page would otherwise
+// be held twice, once as rows and once as their text.
+class BlockWriter {
+public:
+    ~BlockWriter() { flush(); }
+
+    std::string& block() { return block_; }
+
+    void endLine() {
+        block_ += '\n';
+        if (block_.size() >= blockSize) flush();
+    }
+
+private:
+    static constexpr size_t blockSize = 1 << 16;
+
+    void flush() {
+        writeOut(block_);
+        block_.clear();
+    }
+
+    std::string block_;
+};
+
 // The rows as the collect command lists them: the same scan, the same numbering.
 void printRows(RegexObject& regex, std::string_view page, long& number) {
-    std::string out;
+    BlockWriter out;
     for (const ResultRow& row : scanPage(regex, page)) {
-        out += std::to_string(++number);
+        out.block() += std::to_string(++number);
         for (const std::string* cell : {&row.updateTime, &row.size, &row.name, &row.link}) {
-            out += '\t';
-            out += gbkToUtf8(*cell);
+            out.block() += '\t';
+            out.block() += gbkToUtf8(*cell);
         }
-        out += '\n';
+        out.endLine();
     }
-    writeOut(out);
 }
 
 void printMatches(const RegexObject& regex) {
