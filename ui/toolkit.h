@@ -1,5 +1,5 @@
 // The operations the program needs of its window toolkit. All run on the window
-// thread. Texts are program text (GB18030 bytes); a text passed in is copied.
+// thread. Texts are program text; a text passed in is copied.
 #pragma once
 
 #include <QPoint>
