@@ -34,8 +34,18 @@ std::optional<CurlLibrary> resolveAll(void* library) {
                           resolve(library, "curl_easy_perform", curl.easyPerform) &&
                           resolve(library, "curl_easy_reset", curl.easyReset) &&
                           resolve(library, "curl_easy_cleanup", curl.easyCleanup) &&
+                          resolve(library, "curl_easy_getinfo", curl.easyGetinfo) &&
+                          resolve(library, "curl_easy_strerror", curl.easyStrerror) &&
                           resolve(library, "curl_slist_append", curl.slistAppend) &&
-                          resolve(library, "curl_slist_free_all", curl.slistFreeAll);
+                          resolve(library, "curl_slist_free_all", curl.slistFreeAll) &&
+                          resolve(library, "curl_multi_init", curl.multiInit) &&
+                          resolve(library, "curl_multi_add_handle", curl.multiAddHandle) &&
+                          resolve(library, "curl_multi_remove_handle", curl.multiRemoveHandle) &&
+                          resolve(library, "curl_multi_perform", curl.multiPerform) &&
+                          resolve(library, "curl_multi_poll", curl.multiPoll) &&
+                          resolve(library, "curl_multi_wakeup", curl.multiWakeup) &&
+                          resolve(library, "curl_multi_info_read", curl.multiInfoRead) &&
+                          resolve(library, "curl_multi_cleanup", curl.multiCleanup);
     if (!complete) return std::nullopt;
     return curl;
 }

@@ -1,9 +1,11 @@
 #include "net/curl_request.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
@@ -33,7 +35,8 @@ struct BodySink {
     std::string text;          // the body up to its first zero byte
     std::size_t received = 0;  // every byte delivered, for the size bound
     std::size_t maxBytes;
-    bool cut = false;  // a zero byte was seen; later bytes are not kept
+    bool cut = false;       // a zero byte was seen; later bytes are not kept
+    bool tooLarge = false;  // the transfer ended at the size bound
 };
 
 void keepUntilZero(BodySink& sink, std::string_view bytes) {
@@ -49,7 +52,10 @@ void keepUntilZero(BodySink& sink, std::string_view bytes) {
 std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* userData) {
     auto& sink = *static_cast<BodySink*>(userData);
     const std::size_t bytes = size * count;  // size is always 1 for body data
-    if (bytes > sink.maxBytes - sink.received) return CURL_WRITEFUNC_ERROR;
+    if (bytes > sink.maxBytes - sink.received) {
+        sink.tooLarge = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
     sink.received += bytes;
     try {
         keepUntilZero(sink, std::string_view(data, bytes));
@@ -73,6 +79,7 @@ struct StallWatch {
     std::chrono::milliseconds limit;
     std::chrono::steady_clock::time_point lastMove;  // the request's start, then the last byte
     curl_off_t lastBytes = 0;                        // received plus sent
+    bool stalled = false;                            // the transfer ended for it
 };
 
 // CURLOPT_XFERINFOFUNCTION for a StallWatch passed as CURLOPT_XFERINFODATA.
@@ -87,7 +94,8 @@ int checkStall(void* userData, curl_off_t, curl_off_t downloaded, curl_off_t, cu
         watch.lastMove = now;
         return 0;
     }
-    return now - watch.lastMove > watch.limit ? 1 : 0;
+    watch.stalled = now - watch.lastMove > watch.limit;
+    return watch.stalled ? 1 : 0;
 }
 
 // ---- Method and headers ----------------------------------------------------
@@ -191,17 +199,166 @@ void setBodyOptions(CURL* curl, const RequestBounds& bounds, BodySink& sink) {
     setOption(curl, CURLOPT_WRITEDATA, &sink);
 }
 
+// ---- Transfer --------------------------------------------------------------
+
+struct CurlMultiDeleter {
+    void operator()(CURLM* multi) const noexcept { curlLibrary()->multiCleanup(multi); }
+};
+using CurlMulti = std::unique_ptr<CURLM, CurlMultiDeleter>;
+
+// Kept between requests: it holds the open connections, so a server that
+// keeps them open is reached over the same one. The worker owns it while a
+// request runs; cancelFetch only wakes it, under the lock.
+CurlMulti requestMulti;
+std::mutex wakeMutex;
+CURLM* wakeTarget = nullptr;
+std::atomic<bool> cancelRequested{false};
+
+// How often the transfer loop looks up when nothing happens; cancelFetch
+// wakes it at once anyway.
+constexpr int pollMs = 1000;
+
+// The transfer, run on the worker's own multi handle so that cancelFetch can
+// wake it from its wait and end it at once.
+CURLcode transfer(CURLM* multi, CURL* curl, bool& cancelled) {
+    const CurlLibrary& lib = *curlLibrary();
+    if (lib.multiAddHandle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    {
+        const std::lock_guard lock(wakeMutex);
+        wakeTarget = multi;
+    }
+    CURLcode result = CURLE_OK;
+    for (bool done = false; !done;) {
+        if (cancelRequested.load()) {
+            cancelled = true;
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        int running = 0;
+        if (lib.multiPerform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        int queued = 0;
+        while (const CURLMsg* message = lib.multiInfoRead(multi, &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == curl) {
+                result = message->data.result;
+                done = true;
+            }
+        }
+        if (!done) lib.multiPoll(multi, nullptr, 0, pollMs, nullptr);
+    }
+    {
+        const std::lock_guard lock(wakeMutex);
+        wakeTarget = nullptr;
+    }
+    lib.multiRemoveHandle(multi, curl);
+    return result;
+}
+
+// ---- Outcome ---------------------------------------------------------------
+
+// "host:port" of a URL, the port from the scheme when the URL names none;
+// empty for what is not an http(s) address.
+std::string hostAndPort(std::string_view url) {
+    const std::size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos) return {};
+    std::string_view scheme = url.substr(0, schemeEnd);
+    std::string_view authority = url.substr(schemeEnd + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
+    if (authority.empty()) return {};
+    const std::size_t colon = authority.rfind(':');
+    const bool hasPort = colon != std::string_view::npos &&
+                         (authority.front() != '[' || authority.rfind(']') < colon);
+    if (hasPort) return std::string(authority);
+    std::string lowerScheme;
+    for (const char c : scheme) lowerScheme += asciiLower(c);
+    if (lowerScheme == "http") return std::string(authority) + ":80";
+    if (lowerScheme == "https") return std::string(authority) + ":443";
+    return std::string(authority);
+}
+
+FetchFailure failureOf(CURLcode result, const BodySink& sink, const StallWatch& watch,
+                       bool cancelled) {
+    switch (result) {
+        case CURLE_OK:
+            return FetchFailure::none;
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SEND_ERROR:
+            return FetchFailure::couldNotConnect;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return FetchFailure::hostNotFound;
+        case CURLE_OPERATION_TIMEDOUT:
+            return FetchFailure::timedOut;
+        case CURLE_FILESIZE_EXCEEDED:
+            return FetchFailure::tooLarge;
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_BAD_CONTENT_ENCODING:
+        case CURLE_HTTP2:
+        case CURLE_HTTP2_STREAM:
+            return FetchFailure::cutShort;
+        case CURLE_TOO_MANY_REDIRECTS:
+            return FetchFailure::tooManyRedirects;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return FetchFailure::refusedScheme;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+            return FetchFailure::certificateNotTrusted;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_PROXY:
+            return FetchFailure::proxyFailed;
+        case CURLE_WRITE_ERROR:
+            return sink.tooLarge ? FetchFailure::tooLarge : FetchFailure::other;
+        case CURLE_ABORTED_BY_CALLBACK:
+            if (cancelled) return FetchFailure::cancelled;
+            return watch.stalled ? FetchFailure::timedOut : FetchFailure::other;
+        default:
+            return FetchFailure::other;
+    }
+}
+
+FetchOutcome outcomeOf(CURL* curl, CURLcode result, const char* errorText, const BodySink& sink,
+                       const StallWatch& watch, bool cancelled) {
+    FetchOutcome outcome;
+    outcome.failure = failureOf(result, sink, watch, cancelled);
+    outcome.host = hostAndPort(requestUrl);
+    long status = 0;
+    if (curl && curlLibrary()->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
+        outcome.httpStatus = status;
+    if (outcome.failure == FetchFailure::cancelled) {
+        outcome.message = "cancelled";
+    } else if (result != CURLE_OK) {
+        outcome.message = errorText[0] != '\0' ? errorText : curlLibrary()->easyStrerror(result);
+    }
+    return outcome;
+}
+
 }  // namespace
 
 void performRequest() {
-    if (!curlLibrary()) return;
+    const CurlLibrary* lib = curlLibrary();
+    if (!lib) {
+        responseOutcome = {FetchFailure::other, 0, hostAndPort(requestUrl), "libcurl not found"};
+        return;
+    }
+    if (!requestMulti) requestMulti.reset(lib->multiInit());
     CURL* curl = ensureHttpObject();
-    if (!curl) return;
+    if (!curl || !requestMulti) {
+        responseOutcome = {FetchFailure::other, 0, hostAndPort(requestUrl), "out of memory"};
+        return;
+    }
     const RequestBounds bounds = requestBounds();
     const bool post = isPostMethod(requestMethod);
     const CurlSlist headers = requestHeaders(post, requestBody.size());
     BodySink sink(bounds.maxBodyBytes);
     StallWatch watch(bounds.stallTimeout);
+    char errorText[CURL_ERROR_SIZE] = {};
 
     setOption(curl, CURLOPT_URL, requestUrl.c_str());
     setTransportOptions(curl, bounds);
@@ -209,9 +366,26 @@ void performRequest() {
     setMethodOptions(curl, post);
     setOption(curl, CURLOPT_HTTPHEADER, headers.get());
     setBodyOptions(curl, bounds, sink);
+    setOption(curl, CURLOPT_ERRORBUFFER, errorText);
 
-    const CURLcode result = curlLibrary()->easyPerform(curl);
+    bool cancelled = false;
+    const CURLcode result = transfer(requestMulti.get(), curl, cancelled);
+    responseOutcome = outcomeOf(curl, result, errorText, sink, watch, cancelled);
     // Drop the pointers to this request's locals; the open connections stay.
-    curlLibrary()->easyReset(curl);
+    lib->easyReset(curl);
     responseText = result == CURLE_OK ? std::move(sink.text) : std::string();
+}
+
+void armCancel() {
+    cancelRequested.store(false);
+}
+
+void cancelFetch() {
+    cancelRequested.store(true);
+    const std::lock_guard lock(wakeMutex);
+    if (wakeTarget) curlLibrary()->multiWakeup(wakeTarget);
+}
+
+void releaseTransferState() {
+    requestMulti.reset();
 }

@@ -14,6 +14,7 @@ std::string requestMethod;
 std::string requestBody;
 std::uint32_t requestTimeoutMs = 0;
 std::string responseText;
+FetchOutcome responseOutcome;
 CurlEasy httpObject;
 
 namespace {
@@ -68,8 +69,14 @@ std::string fetchUrl(std::string_view url, std::string_view method, std::string_
     const RunningRequest running;
     initNetwork();
     writeSlots(url, method, body, timeoutMs);
+    responseOutcome = {FetchFailure::other, 0, {}, "no request was made"};
+    armCancel();
     runWorker();
     return responseText;
+}
+
+FetchOutcome lastFetchOutcome() {
+    return responseOutcome;
 }
 
 RequestBounds requestBounds() {
@@ -91,6 +98,7 @@ void CurlEasyDeleter::operator()(CURL* handle) const noexcept {
 
 void releaseHttpObject() {
     httpObject.reset();
+    releaseTransferState();
 }
 
 void releaseRequestSlots() {
@@ -99,6 +107,7 @@ void releaseRequestSlots() {
     requestMethod = std::string();
     requestBody = std::string();
     responseText = std::string();
+    responseOutcome = FetchOutcome();
     releaseHttpObject();
 }
 

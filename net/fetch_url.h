@@ -28,6 +28,41 @@
 std::string fetchUrl(std::string_view url, std::string_view method = {}, std::string_view body = {},
                      std::uint32_t timeoutMs = 0);
 
+// ---- Outcome --------------------------------------------------------------
+
+// Why a request ended without a response. fetchUrl gives the empty text for
+// each; lastFetchOutcome tells them apart from a page that is really empty.
+enum class FetchFailure {
+    none,                   // a response came; its status is in httpStatus
+    couldNotConnect,        // refused, unreachable, or the connection failed
+    hostNotFound,           // name resolution failed
+    timedOut,               // a time bound ran out (connect, stall, whole request)
+    tooLarge,               // the body passed maxBodyBytes
+    cutShort,               // the connection ended inside the response
+    tooManyRedirects,       // more than maxRedirects
+    refusedScheme,          // an address, or a redirect, to a scheme other than http(s)
+    certificateNotTrusted,  // TLS: the server's certificate could not be verified
+    proxyFailed,            // the proxy could not be reached or refused the request
+    cancelled,              // cancelFetch
+    other,                  // anything else libcurl reports, or no request was made
+};
+
+struct FetchOutcome {
+    FetchFailure failure = FetchFailure::none;
+    long httpStatus = 0;  // the response's status; 0 when none came
+    std::string host;     // "host:port" of the address asked for, when it has one
+    std::string message;  // libcurl's own words on a failure (ASCII); empty otherwise
+};
+
+// How the last fetchUrl that made a request ended. A call refused because
+// another request was running leaves it alone.
+FetchOutcome lastFetchOutcome();
+
+// Ends the running request at once, as FetchFailure::cancelled; the transfer is
+// aborted, not waited out. Safe from any thread, and from the wait hook; does
+// nothing when no request runs.
+void cancelFetch();
+
 // ---- Limits ---------------------------------------------------------------
 
 // Limits that keep every request finite: no server can make fetchUrl hang or
@@ -85,6 +120,7 @@ extern std::string requestMethod;
 extern std::string requestBody;
 extern std::uint32_t requestTimeoutMs;
 extern std::string responseText;
+extern FetchOutcome responseOutcome;
 
 struct CurlEasyDeleter {
     void operator()(CURL* handle) const noexcept;
