@@ -1,5 +1,5 @@
-// Every way a request can fail ends in an empty text, within its bound, and
-// leaves the handle fit for the next request.
+// Every way a request can fail ends in an empty text, within its bound, tells
+// why, and leaves the handle fit for the next request.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "closed_port.h"
 #include "http_server.h"
@@ -138,38 +140,40 @@ TEST_F(FailureTest, EndsInEmptyTextWithinItsBound) {
     // The stall check runs about once a second.
     const milliseconds stall = stallBound + std::chrono::seconds(1);
     const milliseconds timeout{400};
+    using F = FetchFailure;
     struct Case {
         std::string_view what;
         std::string url;
         std::uint32_t timeoutMs;
         milliseconds bound;
+        FetchFailure failure;
     };
     const Case cases[] = {
         {"refused connection", "http://127.0.0.1:" + std::to_string(closedPort()) + "/", 0,
-         immediate},
-        {"unresolvable host", "http://no-such-host.invalid/", 0, connect},
-        {"empty address", "", 0, immediate},
-        {"scheme only", "http://", 0, immediate},
-        {"not an address", "no such address", 0, immediate},
-        {"port out of range", "http://127.0.0.1:99999/", 0, immediate},
-        {"unclosed IPv6 bracket", "http://[::1/", 0, immediate},
-        {"ftp address", ftpAddress, 0, immediate},
-        {"file address", "file:///etc/hostname", 0, immediate},
-        {"connect never completes", fullBacklog.url(), 0, connect},
-        {"accepts and never answers", silent.url("/"), 0, stall},
-        {"stops sending mid-body", stallsMidBody.url("/"), 0, stall},
-        {"never answers, own timeout", silent.url("/"), 400, timeout},
-        {"trickles inside the stall bound", trickles.url("/"), 0, totalBound},
-        {"body shorter than its length", shortBody.url("/"), 0, immediate},
-        {"redirect loop", site.url("/loop"), 0, immediate},
-        {"redirect to ftp", site.url("/to-ftp"), 0, immediate},
-        {"redirect to file", site.url("/to-file"), 0, immediate},
+         immediate, F::couldNotConnect},
+        {"unresolvable host", "http://no-such-host.invalid/", 0, connect, F::hostNotFound},
+        {"empty address", "", 0, immediate, F::other},
+        {"scheme only", "http://", 0, immediate, F::other},
+        {"not an address", "no such address", 0, immediate, F::other},
+        {"port out of range", "http://127.0.0.1:99999/", 0, immediate, F::other},
+        {"unclosed IPv6 bracket", "http://[::1/", 0, immediate, F::other},
+        {"ftp address", ftpAddress, 0, immediate, F::refusedScheme},
+        {"file address", "file:///etc/hostname", 0, immediate, F::refusedScheme},
+        {"connect never completes", fullBacklog.url(), 0, connect, F::timedOut},
+        {"accepts and never answers", silent.url("/"), 0, stall, F::timedOut},
+        {"stops sending mid-body", stallsMidBody.url("/"), 0, stall, F::timedOut},
+        {"never answers, own timeout", silent.url("/"), 400, timeout, F::timedOut},
+        {"trickles inside the stall bound", trickles.url("/"), 0, totalBound, F::timedOut},
+        {"body shorter than its length", shortBody.url("/"), 0, immediate, F::cutShort},
+        {"redirect loop", site.url("/loop"), 0, immediate, F::tooManyRedirects},
+        {"redirect to ftp", site.url("/to-ftp"), 0, immediate, F::refusedScheme},
+        {"redirect to file", site.url("/to-file"), 0, immediate, F::refusedScheme},
         {"one redirect too many", site.url("/hops/" + std::to_string(redirectBound + 1)), 0,
-         immediate},
+         immediate, F::tooManyRedirects},
         {"declared body over the bound", site.url("/sized/" + std::to_string(bodyBound + 1)), 0,
-         immediate},
+         immediate, F::tooLarge},
         {"chunked body over the bound", site.url("/chunked/" + std::to_string(bodyBound + 1)), 0,
-         immediate},
+         immediate, F::tooLarge},
     };
     const milliseconds slack{1500};
     for (const Case& c : cases) {
@@ -177,9 +181,62 @@ TEST_F(FailureTest, EndsInEmptyTextWithinItsBound) {
         const Stopwatch clock;
         EXPECT_EQ(fetchUrl(c.url, "", "", c.timeoutMs), "");
         EXPECT_LT(clock.elapsed(), c.bound + slack);
+        const FetchOutcome outcome = lastFetchOutcome();
+        EXPECT_EQ(outcome.failure, c.failure);
+        EXPECT_FALSE(outcome.message.empty());
         EXPECT_EQ(fetchUrl(site.url("/fine")), "fine");
     }
     EXPECT_EQ(ftpTrap.connections(), 0);
+}
+
+TEST_F(FailureTest, OutcomeNamesTheHostAndPortAsked) {
+    struct Case {
+        std::string url;
+        std::string host;
+    };
+    const std::string port = std::to_string(closedPort());
+    const std::string refused = "127.0.0.1:" + port;
+    const Case cases[] = {
+        {"http://" + refused + "/s/x", refused},
+        {"http://no-such-host.invalid/s/x", "no-such-host.invalid:80"},
+        {"https://user@no-such-host.invalid?q", "no-such-host.invalid:443"},
+        {"HTTP://[::1]:" + port + "#f", "[::1]:" + port},
+        {"no such address", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(fetchUrl(c.url), "");
+        EXPECT_EQ(lastFetchOutcome().host, c.host);
+    }
+}
+
+TEST_F(FailureTest, CancelEndsARequestThatNeverAnswersAtOnce) {
+    // Long bounds: only the cancel can end the request quickly.
+    RequestBounds bounds = requestBounds();
+    bounds.connectTimeout = std::chrono::seconds(30);
+    bounds.stallTimeout = std::chrono::seconds(30);
+    bounds.totalTimeout = std::chrono::seconds(60);
+    setRequestBounds(bounds);
+    // Waits on the window thread as the window does, and cancels from there.
+    setRequestWaitHook([](const std::atomic<bool>& done) {
+        std::this_thread::sleep_for(milliseconds(200));
+        cancelFetch();
+        done.wait(false);
+    });
+    for (const std::string& url : {silent.url("/"), fullBacklog.url()}) {
+        SCOPED_TRACE(url);
+        const Stopwatch clock;
+        EXPECT_EQ(fetchUrl(url), "");
+        EXPECT_LT(clock.elapsed(), milliseconds(5000));
+        EXPECT_EQ(lastFetchOutcome().failure, FetchFailure::cancelled);
+    }
+    // A cancel belongs to the request it was made for.
+    setRequestWaitHook({});
+    EXPECT_EQ(fetchUrl(site.url("/fine")), "fine");
+    EXPECT_EQ(lastFetchOutcome().failure, FetchFailure::none);
+    cancelFetch();  // no request runs: nothing to end, and nothing left for the next one
+    EXPECT_EQ(fetchUrl(site.url("/fine")), "fine");
+    EXPECT_EQ(lastFetchOutcome().failure, FetchFailure::none);
 }
 
 TEST_F(FailureTest, PageAtItsBoundsStillArrives) {

@@ -30,7 +30,12 @@ TEST_F(ResponseTest, ErrorStatusGivesTheBodyTheServerSent) {
         });
     });
     EXPECT_EQ(fetchUrl(server.url("/missing")), notFound);
+    EXPECT_EQ(lastFetchOutcome().failure, FetchFailure::none);
+    EXPECT_EQ(lastFetchOutcome().httpStatus, 404);
     EXPECT_EQ(fetchUrl(server.url("/broken")), "server error");
+    EXPECT_EQ(lastFetchOutcome().failure, FetchFailure::none);
+    EXPECT_EQ(lastFetchOutcome().httpStatus, 500);
+    EXPECT_TRUE(lastFetchOutcome().message.empty());
 }
 
 TEST_F(ResponseTest, BodyEndsAtItsFirstZeroByte) {
