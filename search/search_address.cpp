@@ -9,8 +9,9 @@ std::string searchHost = buildConfig::searchHost;
 
 namespace {
 
+// '#' would start a fragment, which never reaches the site.
 bool isSentAsIs(unsigned char b) {
-    return b >= 0x21 && b <= 0x7A;
+    return b >= 0x21 && b <= 0x7A && b != '#';
 }
 
 void appendEscaped(unsigned char b, std::string& out) {

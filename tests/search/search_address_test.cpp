@@ -27,6 +27,8 @@ TEST(EncodeKeywordBytes, WorkedExamplesAndBoundaries) {
         {"lowest and highest copied bytes", "!z", "!z"},
         {"just outside the copied range", " {", "%20%7B"},
         {"percent sign goes out unchanged", "%41", "%41"},
+        {"number sign escaped, so no fragment is cut off", "a#b#", "a%23b%23"},
+        {"the bytes on either side of '#' go out as is", "\"#$", "\"%23$"},
         {"DEL and a control byte", bytes({0x7F, 0x01}), "%7F%01"},
         {"traditional character, absent from GB2312", bytes({0xB7, 0xB1}), "%E7%B9%81"},
         {"GBK-only character", bytes({0x81, 0x40}), "%E4%B8%82"},
