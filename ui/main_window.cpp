@@ -71,7 +71,7 @@ public:
         if (!label->accessibleName().isEmpty()) return label->accessibleName();
         const QString caption = label->displayText();
         // The status line is blank until the first search; it still needs a name.
-        return caption.isEmpty() ? label->accessibleDescription() : caption;
+        return caption.isEmpty() ? label->blankName() : caption;
     }
 };
 
@@ -82,7 +82,7 @@ QAccessibleInterface* oneLineLabelAccessible(const QString& className, QObject* 
 
 // One-line labels are read by a screen reader as they are drawn: the caption
 // without its line breaks, followed as it changes; a blank label is read by its
-// accessible description. Takes effect for labels whose accessible interface
+// blank name. Takes effect for labels whose accessible interface
 // has not been made yet, so it runs before the first label gets its text.
 void readOneLineLabelsAsDrawn() {
     QAccessible::installFactory(oneLineLabelAccessible);  // ignores a second install
@@ -182,7 +182,7 @@ void MainWindow::nameControls() {
     超文本浏览框1->setAccessibleName(u"网页浏览框"_s);
     // Labels get no fixed name, so the status line is read anew whenever its text
     // changes; until then it is read by what it shows.
-    标签2->setAccessibleDescription(u"状态"_s);
+    标签2->setBlankName(u"状态"_s);
 }
 
 void MainWindow::createMenu() {

@@ -31,8 +31,16 @@ public:
     // The caption as drawn: text() with its carriage returns and line feeds left out.
     QString displayText() const;
 
+    // What a screen reader reads while the caption is blank; the accessible
+    // description stays free for the detail behind a caption.
+    void setBlankName(const QString& name) { blankName_ = name; }
+    const QString& blankName() const { return blankName_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString blankName_;
 };
 
 // The hidden box that only hands addresses on: setting its address "navigates",

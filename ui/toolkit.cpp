@@ -104,6 +104,12 @@ void setText(QLineEdit* editBox, std::string_view text) {
     editBox->setText(toQString(text));
 }
 
+void setDetail(QLabel* label, std::string_view text) {
+    const QString detail = toQString(text);
+    label->setToolTip(detail);
+    label->setAccessibleDescription(detail);
+}
+
 // The result list
 
 void deleteAllRows(ResultList* list) {

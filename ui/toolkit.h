@@ -49,6 +49,9 @@ void registerExitHook(std::function<void()> routine);
 std::string getText(const QLineEdit* editBox);
 void setText(QLabel* label, std::string_view text);
 void setText(QLineEdit* editBox, std::string_view text);
+// The detail behind a label's caption, shown as its tooltip and read as its
+// accessible description; the empty text takes both away.
+void setDetail(QLabel* label, std::string_view text);
 
 // The result list. Rows and columns count from 0; a cell outside the list reads
 // as the empty text and ignores writes.

@@ -3,6 +3,20 @@
 #include "ui/main_window.h"
 #include "ui/toolkit.h"
 
+int SearchCommandScope::depth_ = 0;
+
+SearchCommandScope::SearchCommandScope() {
+    ++depth_;
+}
+
+SearchCommandScope::~SearchCommandScope() {
+    --depth_;
+}
+
+bool SearchCommandScope::held() {
+    return depth_ > 0;
+}
+
 namespace {
 
 void bindClick(QPushButton* button, const Handler<void()>& handler) {

@@ -10,6 +10,25 @@
 
 class MainWindow;
 
+// Held by a search command for as long as it runs. Its request waits in a
+// loop that keeps the window painting, and routes that bypass input events
+// (an accessibility action, a menu item's trigger) could reach a handler from
+// there; while one is held, every handler of the window does nothing, so no
+// command starts inside another. Window thread only.
+class SearchCommandScope {
+public:
+    SearchCommandScope();
+    ~SearchCommandScope();
+    SearchCommandScope(const SearchCommandScope&) = delete;
+    SearchCommandScope& operator=(const SearchCommandScope&) = delete;
+
+    // Whether a search command is running.
+    static bool held();
+
+private:
+    static int depth_;
+};
+
 // One event's routine. It has no empty state: there is no default constructor,
 // and an empty callable (a null function pointer, an empty std::function) is
 // refused with std::invalid_argument where the handlers are put together, so a
@@ -34,7 +53,11 @@ public:
     Handler(const Handler&) = default;
     Handler& operator=(const Handler&) = default;
 
-    void operator()(Args... args) const { routine_(args...); }
+    // Does nothing while a search command runs (SearchCommandScope).
+    void operator()(Args... args) const {
+        if (SearchCommandScope::held()) return;
+        routine_(args...);
+    }
 
 private:
     std::function<void(Args...)> routine_;
