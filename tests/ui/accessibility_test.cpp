@@ -89,6 +89,23 @@ TEST_F(AccessibilityTest, StatusLineIsReadByItsCurrentText) {
     EXPECT_EQ(status->text(QAccessible::Name).toStdString(), "状态");
 }
 
+// The detail behind the status line is its tooltip and is read as its
+// description; it leaves the name alone, also while the line is blank.
+TEST_F(AccessibilityTest, StatusDetailIsReadAsTheDescription) {
+    QAccessibleInterface* status = accessibleOf(window().标签2);
+    setText(window().标签2, programText(u8"采集失败：无法连接"));
+    setDetail(window().标签2, programText(u8"无法连接到 127.0.0.1:1，耗时0.002秒"));
+    EXPECT_EQ(status->text(QAccessible::Name).toStdString(), "采集失败：无法连接");
+    EXPECT_EQ(status->text(QAccessible::Description).toStdString(),
+              "无法连接到 127.0.0.1:1，耗时0.002秒");
+    EXPECT_EQ(window().标签2->toolTip().toStdString(), "无法连接到 127.0.0.1:1，耗时0.002秒");
+    setText(window().标签2, "");
+    EXPECT_EQ(status->text(QAccessible::Name).toStdString(), "状态");
+    setDetail(window().标签2, "");
+    EXPECT_EQ(status->text(QAccessible::Description).toStdString(), "");
+    EXPECT_EQ(window().标签2->toolTip().toStdString(), "");
+}
+
 TEST_F(AccessibilityTest, ShiftTabVisitsTheTabStopsBackwards) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     window().搜索编辑框->setFocus();

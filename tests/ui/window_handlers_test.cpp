@@ -1,11 +1,14 @@
 // Each event of the window runs the handler that the definition binds to it,
 // and nothing else does; no event can be bound to an empty routine.
 #include <QAction>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -125,6 +128,51 @@ TEST_F(WindowEventsTest, ButtonsAndMenuItemsRunTheirOwnHandler) {
         c.act(window());
         EXPECT_EQ(calls, (std::map<std::string, int>{{c.handler, 1}}));
     }
+}
+
+// While a search command runs, no event runs its handler, by any route; the
+// handlers run again once it has ended.
+TEST_F(WindowEventsTest, NoHandlerRunsWhileASearchCommandRuns) {
+    fillLinks(window().超级列表框1, {"a"});
+    const std::function<void(MainWindow&)> routes[] = {
+        [](MainWindow& w) { QTest::mouseClick(w.采集按钮, Qt::LeftButton); },
+        [](MainWindow& w) { w.下一页按钮->click(); },
+        [](MainWindow& w) { w.搜索按钮->click(); },
+        [](MainWindow& w) { w.按钮1->click(); },
+        [](MainWindow& w) { w.按钮2->click(); },
+        [](MainWindow& w) { w.迅雷下载->trigger(); },
+        [](MainWindow& w) { w.复制下载地址->trigger(); },
+        [](MainWindow& w) { clickRow(w.超级列表框1, 0, Qt::RightButton); },
+        [](MainWindow& w) { setAddress(w.超文本浏览框1, "magnet:?xt=urn:btih:abc"); },
+    };
+    {
+        const SearchCommandScope running;
+        for (const auto& route : routes) route(window());
+        EXPECT_TRUE(calls.empty());
+    }
+    for (const auto& route : routes) route(window());
+    EXPECT_EQ(calls.size(), std::size(routes));
+}
+
+// The guard belongs to a search command, not to any handler: a handler that
+// waits in a loop of its own (as the right-click popup does) still lets the
+// chosen item's handler run inside it.
+TEST_F(WindowEventsTest, AHandlerRunsInsideAnotherHandlersLoop) {
+    WindowHandlers handlers = inertHandlers();
+    bool copied = false;
+    handlers.onCopyLinkMenuSelected = [&copied] { copied = true; };
+    handlers.onResultListRightClick = [] {
+        QEventLoop popupLoop;
+        QTimer::singleShot(0, &popupLoop, [&popupLoop] {
+            mainWindow().复制下载地址->trigger();
+            popupLoop.quit();
+        });
+        popupLoop.exec();
+    };
+    load(handlers);
+    fillLinks(window().超级列表框1, {"a"});
+    clickRow(window().超级列表框1, 0, Qt::RightButton);
+    EXPECT_TRUE(copied);
 }
 
 TEST_F(WindowEventsTest, RightClickOnARowRaisesTheEventAfterSelectingIt) {
