@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 
@@ -30,14 +31,27 @@ bool isUserInput(QEvent::Type type) {
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::NativeGesture:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
             return true;
         default:
             return false;
     }
 }
 
-// Swallows user input while a request runs. A request to close the window is
-// held back too, and carried out once the command has finished with it.
+bool isEscapePress(const QEvent* event) {
+    return event->type() == QEvent::KeyPress &&
+           static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape;
+}
+
+// Swallows user input while a request runs, but for Escape, which cancels the
+// request. A request to close the window cancels it too; the close itself is
+// held back and carried out once the command has finished with the window.
 class InputBlocker : public QObject {
 public:
     explicit InputBlocker(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
@@ -49,9 +63,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Close && watched == window_) {
             closeRequested_ = true;
+            cancelFetch();
             event->ignore();
             return true;
         }
+        if (isEscapePress(event)) cancelFetch();
         return isUserInput(event->type());
     }
 
