@@ -2,8 +2,9 @@
 
 #include <QLineEdit>
 
+#include <charconv>
 #include <chrono>
-#include <cstdio>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "text/codepage.h"
 #include "ui/main_window.h"
 #include "ui/toolkit.h"
+#include "ui/window_handlers.h"
 
 std::string pageSource;
 int32_t pageCounter = 0;
@@ -23,15 +25,15 @@ namespace {
 enum class FillKind { Collect, NextPage };
 
 // Decodes the page just fetched and leaves its rows in resultRegex.
-void matchPageSource() {
+std::vector<ResultRow> matchPageSource() {
     runRowPattern(*resultRegex, utf8ToGbk(pageSource));
+    return rowsOf(*resultRegex);
 }
 
-// Appends the rows of the last run of resultRegex, numbered from existing + 1.
-// A collection also writes the update time into column 0, the list's own label
-// column; a next page leaves it empty.
-void fillRows(ResultList* list, int existing, FillKind kind) {
-    std::vector<ResultRow> found = rowsOf(*resultRegex);
+// Appends `found`, numbered from existing + 1. A collection also writes the
+// update time into column 0, the list's own label column; a next page leaves
+// it empty.
+void fillRows(ResultList* list, int existing, FillKind kind, std::vector<ResultRow> found) {
     if (found.empty()) return;
     std::vector<ListRow> rows;
     rows.reserve(found.size());
@@ -50,6 +52,81 @@ void fillRows(ResultList* list, int existing, FillKind kind) {
     appendRows(list, std::move(rows));
 }
 
+// An error page that still holds rows is listed like any other page.
+bool requestFailed(const FetchOutcome& outcome, bool pageHasRows) {
+    return outcome.failure != FetchFailure::none || (outcome.httpStatus >= 400 && !pageHasRows);
+}
+
+void clearStatus(MainWindow& window) {
+    setText(window.标签2, "");
+    setDetail(window.标签2, "");
+}
+
+void showFailure(MainWindow& window, const FetchOutcome& outcome, uint32_t startTicks) {
+    setText(window.标签2, failureMessage(outcome));
+    setDetail(window.标签2, failureDetail(outcome, startTicks, tickCount()));
+}
+
+// The time a search took.
+void showDone(MainWindow& window, uint32_t startTicks, bool writeElapsed) {
+    if (writeElapsed) setText(window.标签2, elapsedMessage(startTicks, tickCount()));
+}
+
+// `pattern` as program text, with its one "{}" replaced by `value` (program
+// text already, so it is not converted again).
+std::string fillIn(std::u8string_view pattern, std::string_view value) {
+    const std::size_t at = pattern.find(u8"{}");
+    return programText(pattern.substr(0, at)) + std::string(value) +
+           programText(pattern.substr(at + 2));
+}
+
+// How a failure is told: the one short reason of the status line, and a
+// sentence around the host ("{}") for the detail, which libcurl's words follow.
+struct FailureWords {
+    std::u8string_view reason;
+    std::u8string_view detail;
+};
+
+FailureWords wordsFor(FetchFailure failure) {
+    switch (failure) {
+        case FetchFailure::none:
+            return {u8"站点错误", u8"{} 的回应是错误页，页面中没有结果"};
+        case FetchFailure::couldNotConnect:
+            return {u8"无法连接", u8"无法连接到 {}"};
+        case FetchFailure::hostNotFound:
+            return {u8"找不到站点", u8"找不到站点 {}"};
+        case FetchFailure::timedOut:
+            return {u8"连接超时", u8"{} 在时限内没有应答"};
+        case FetchFailure::tooLarge:
+            return {u8"响应过大", u8"{} 的响应超过了大小上限"};
+        case FetchFailure::cutShort:
+            return {u8"响应不完整", u8"{} 的响应在中途断开"};
+        case FetchFailure::tooManyRedirects:
+            return {u8"重定向过多", u8"{} 的重定向次数过多"};
+        case FetchFailure::refusedScheme:
+            return {u8"无法连接", u8"{} 的地址或其重定向不是 http 或 https"};
+        case FetchFailure::certificateNotTrusted:
+            return {u8"证书无效", u8"{} 的证书无法验证"};
+        case FetchFailure::proxyFailed:
+            return {u8"代理失败", u8"经代理无法连接到 {}"};
+        case FetchFailure::cancelled:
+            return {u8"已取消", u8"已取消对 {} 的请求"};
+        case FetchFailure::other:
+            break;
+    }
+    return {u8"无法连接", u8"向 {} 的请求没有完成"};
+}
+
+// Seconds in "%.13g" form, always with a dot: snprintf would follow the C
+// library's locale, which QApplication takes from the environment.
+std::string secondsText(uint32_t startTicks, uint32_t endTicks) {
+    const auto elapsedMs = static_cast<int32_t>(endTicks - startTicks);
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, elapsedMs / 1000.0,
+                                       std::chars_format::general, 13);
+    return std::string(digits, written.ptr);
+}
+
 }  // namespace
 
 std::string encodeKeyword() {
@@ -57,32 +134,53 @@ std::string encodeKeyword() {
 }
 
 void onCollectClicked() {
+    const SearchCommandScope running;
     MainWindow& window = mainWindow();
-    setText(window.标签2, "");
+    clearStatus(window);
     const uint32_t start = tickCount();
-    deleteAllRows(window.超级列表框1);
+    // Fetched before the list is cleared: a failed request keeps the rows the user had.
     pageSource = fetchUrl(firstPageAddress(encodeKeyword()));
-    matchPageSource();
-    fillRows(window.超级列表框1, 0, FillKind::Collect);
+    const FetchOutcome outcome = lastFetchOutcome();
+    std::vector<ResultRow> found = matchPageSource();
+    if (requestFailed(outcome, !found.empty())) {
+        showFailure(window, outcome, start);
+        return;
+    }
+    deleteAllRows(window.超级列表框1);
+    fillRows(window.超级列表框1, 0, FillKind::Collect, std::move(found));
     setText(window.页数编辑框, "1");
-    setText(window.标签2, elapsedMessage(start, tickCount()));
+    // A new search pages from its start.
+    pageCounter = 0;
+    showDone(window, start, true);
 }
 
 void onNextPageClicked() {
+    const SearchCommandScope running;
     MainWindow& window = mainWindow();
-    setText(window.标签2, "");
+    clearStatus(window);
     const uint32_t start = tickCount();
+    const int32_t previousCounter = pageCounter;
+    const std::string previousPageBox = getText(window.页数编辑框);
     // Wraps instead of overflowing, should anyone press it two billion times.
     pageCounter = static_cast<int32_t>(static_cast<uint32_t>(pageCounter) + 1);
     setText(window.页数编辑框, std::to_string(pageCounter));
     const int existing = rowCount(window.超级列表框1);
     pageSource = fetchUrl(pageAddress(encodeKeyword(), pageCounter));
-    matchPageSource();
-    fillRows(window.超级列表框1, existing, FillKind::NextPage);
-    if (existing >= 1) setText(window.标签2, elapsedMessage(start, tickCount()));
+    const FetchOutcome outcome = lastFetchOutcome();
+    std::vector<ResultRow> found = matchPageSource();
+    if (requestFailed(outcome, !found.empty())) {
+        // Back where it was, so the next press asks the same page again.
+        pageCounter = previousCounter;
+        setText(window.页数编辑框, previousPageBox);
+        showFailure(window, outcome, start);
+        return;
+    }
+    fillRows(window.超级列表框1, existing, FillKind::NextPage, std::move(found));
+    showDone(window, start, existing >= 1);
 }
 
 void onSearchClicked() {
+    const SearchCommandScope running;
     pageSource = fetchUrl(firstPageAddress(encodeKeyword()));
 }
 
@@ -93,8 +191,25 @@ uint32_t tickCount() {
 }
 
 std::string elapsedMessage(uint32_t startTicks, uint32_t endTicks) {
-    const auto elapsedMs = static_cast<int32_t>(endTicks - startTicks);
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.13g", elapsedMs / 1000.0);
-    return utf8ToGbk("此次采集共耗时") + seconds + utf8ToGbk("秒");
+    return programText(u8"此次采集共耗时") + secondsText(startTicks, endTicks) +
+           programText(u8"秒");
+}
+
+std::string failureMessage(const FetchOutcome& outcome) {
+    std::string message =
+        programText(u8"采集失败：") + programText(wordsFor(outcome.failure).reason);
+    if (outcome.failure == FetchFailure::none) message += " " + std::to_string(outcome.httpStatus);
+    return message;
+}
+
+std::string failureDetail(const FetchOutcome& outcome, uint32_t startTicks, uint32_t endTicks) {
+    const std::string host = outcome.host.empty() ? programText(u8"站点") : outcome.host;
+    std::string detail = fillIn(wordsFor(outcome.failure).detail, host);
+    if (outcome.failure == FetchFailure::none)
+        detail +=
+            programText(u8"（HTTP ") + std::to_string(outcome.httpStatus) + programText(u8"）");
+    else if (!outcome.message.empty())
+        detail += programText(u8"（") + outcome.message + programText(u8"）");
+    return detail + programText(u8"，耗时") + secondsText(startTicks, endTicks) +
+           programText(u8"秒");
 }

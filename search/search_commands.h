@@ -1,7 +1,14 @@
 // The commands behind "数据采集", "下一页" and the hidden "搜索" button, the state
 // they share for the whole run, and the status line they write. Each command
-// runs to its end on the window thread; the request inside keeps the window
-// painted through the installed wait hook but takes no input.
+// runs to its end on the window thread, holding a SearchCommandScope, so no
+// window handler runs meanwhile; the request inside keeps the window painted
+// through the installed wait hook but takes no input.
+//
+// A request failed when it brought no response, or an error status and a page
+// without rows. Then the list keeps its rows, the page box and the page
+// counter keep their values (the next 下一页 asks the same page again), and
+// the status line gives "采集失败：" and a short reason, with the detail as
+// its tooltip.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +17,12 @@
 
 #include "regex/regex_object.h"
 
+struct FetchOutcome;
+
 // Raw page text (UTF-8, as fetched) of the last search command.
 extern std::string pageSource;
 
-// Next-page presses since start-up; only the next-page command changes it.
+// The page the last 下一页 listed; a successful collect sets it back to 0.
 extern int32_t pageCounter;
 
 // The matcher that holds the rows of the last page; made at start-up.
@@ -29,7 +38,15 @@ void onSearchClicked();
 // Milliseconds since an arbitrary start, in 32 bits; it wraps like a tick count.
 uint32_t tickCount();
 
-// "此次采集共耗时" + seconds ("%.13g") + "秒", as program text. The difference
-// of the two readings is taken modulo 2^32, so a wrap between them still gives
-// the true time.
+// "此次采集共耗时" + seconds ("%.13g", with a dot under any locale) + "秒", as
+// program text. The difference of the two readings is taken modulo 2^32, so a
+// wrap between them still gives the true time.
 std::string elapsedMessage(uint32_t startTicks, uint32_t endTicks);
+
+// The status line for a failed request: "采集失败：" and one short reason;
+// an error status is "站点错误" and its number.
+std::string failureMessage(const FetchOutcome& outcome);
+
+// The failure told in full, for the status line's tooltip: what happened,
+// with the host and libcurl's words, then "，耗时" + seconds + "秒".
+std::string failureDetail(const FetchOutcome& outcome, uint32_t startTicks, uint32_t endTicks);

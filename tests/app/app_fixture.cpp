@@ -73,3 +73,10 @@ std::string AppFixture::statusLine() {
 std::string AppFixture::pageBox() {
     return window_->页数编辑框->text().toStdString();
 }
+
+std::string AppFixture::statusDetail() {
+    const QString tip = window_->标签2->toolTip();
+    EXPECT_EQ(window_->标签2->accessibleDescription(), tip)
+        << "a screen reader reads another detail than the tooltip shows";
+    return tip.toStdString();
+}

@@ -41,6 +41,8 @@ protected:
     // Column `column` of `row`, as UTF-8.
     std::string cell(int row, int column);
     std::string statusLine();
+    // The status line's tooltip, checked to be its accessible description as well.
+    std::string statusDetail();
     std::string pageBox();
 
 private:

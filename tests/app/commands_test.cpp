@@ -1,12 +1,23 @@
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <list>
+#include <mutex>
 #include <string>
 #include <thread>
 
+#include "net/fetch_url.h"
+#include "search/search_address.h"
 #include "search/search_commands.h"
 #include "tests/app/app_fixture.h"
 #include "tools/demo-site/demo_pages.h"
@@ -43,9 +54,86 @@ void serveSlowDemo(httplib::Server& server) {
     });
 }
 
+// A site that takes the request and says nothing until released, so only a
+// cancel ends the request (the stall bound is far off).
+class SilentSite {
+public:
+    void addRoutes(httplib::Server& server) {
+        server.Get(R"(/s/.*)", [this](const httplib::Request&, httplib::Response& response) {
+            std::unique_lock lock(mutex_);
+            releasedChanged_.wait_for(lock, std::chrono::seconds(60), [this] { return released_; });
+            response.set_content("", "text/html");
+        });
+    }
+    // Lets every waiting answer end; the server waits for them when it stops.
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        releasedChanged_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable releasedChanged_;
+    bool released_ = false;
+};
+
+// Well inside the default stall bound, which alone would end a silent request.
+constexpr std::chrono::milliseconds cancelledWithin{10'000};
+
+std::chrono::milliseconds timeToClick(QPushButton* button) {
+    const auto start = std::chrono::steady_clock::now();
+    QTest::mouseClick(button, Qt::LeftButton);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+}
+
+void pressThroughAccessibility(QWidget* control) {
+    QAccessibleActionInterface* actions =
+        QAccessible::queryAccessibleInterface(control)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+}
+
 class CommandsTest : public AppFixture {
 protected:
+    void TearDown() override {
+        releaseSilence();
+        AppFixture::TearDown();
+    }
+
     int rows() { return rowCount(window().超级列表框1); }
+
+    void serveSilence() {
+        releaseSilence();
+        SilentSite& site = silences_.emplace_back();
+        serve([&site](httplib::Server& server) { site.addRoutes(server); });
+    }
+    // Before a server stops: it waits for its answers to end. The sites stay
+    // until the fixture ends, as a released answer may still be on its way out.
+    void releaseSilence() {
+        for (SilentSite& site : silences_) site.release();
+    }
+
+    // A collect and a next page of the demo site: 40 rows, page 1 listed.
+    void listTwoPages() {
+        releaseSilence();
+        serve(serveDemo);
+        click(window().采集按钮);
+        click(window().下一页按钮);
+        ASSERT_EQ(rows(), 40);
+        ASSERT_EQ(pageCounter, 1);
+    }
+
+    void expectTwoPagesKept() {
+        ASSERT_EQ(rows(), 40);
+        expectDemoRows(0, 1, true);
+        expectDemoRows(20, 1, false);
+        EXPECT_EQ(pageBox(), "1");
+        EXPECT_EQ(pageCounter, 1);
+    }
+
+    std::list<SilentSite> silences_;
 
     // Rows [first, first + 20) hold the demo site's page `page`, numbered on
     // from `first` + 1.
@@ -103,7 +191,7 @@ TEST_F(CommandsTest, NextPageOnAnEmptyListNumbersFromOneAndWritesNoMessage) {
     EXPECT_EQ(statusLine(), "");
 }
 
-TEST_F(CommandsTest, SecondCollectClearsButTheNextPageCountsOn) {
+TEST_F(CommandsTest, SecondCollectPagesFromTheStartAgain) {
     serve(serveDemo);
     click(window().采集按钮);
     click(window().下一页按钮);
@@ -111,11 +199,21 @@ TEST_F(CommandsTest, SecondCollectClearsButTheNextPageCountsOn) {
     click(window().采集按钮);
     EXPECT_EQ(rows(), 20);
     EXPECT_EQ(pageBox(), "1");
+    EXPECT_EQ(pageCounter, 0);
     click(window().下一页按钮);
-    EXPECT_EQ(requestedPaths().back(), encodedKeyword + "/3");
-    EXPECT_EQ(pageBox(), "3");
+    EXPECT_EQ(requestedPaths().back(), encodedKeyword + "/1");
+    EXPECT_EQ(pageBox(), "1");
     ASSERT_EQ(rows(), 40);
-    expectDemoRows(20, 3, false);
+    expectDemoRows(20, 1, false);
+}
+
+TEST_F(CommandsTest, NumberSignInTheKeywordReachesTheSite) {
+    serve(serveDemo);
+    window().搜索编辑框->setText(QStringLiteral("C# 教程"));
+    click(window().采集按钮);
+    click(window().下一页按钮);
+    const std::string sent = "/s/C%23%20%E6%95%99%E7%A8%8B";
+    EXPECT_EQ(requestedPaths(), (std::vector<std::string>{sent, sent + "/1"}));
 }
 
 TEST_F(CommandsTest, EditedKeywordIsWhatTheNextPageSearches) {
@@ -149,13 +247,143 @@ TEST_F(CommandsTest, CollectWithZeroMatchesEmptiesTheList) {
     EXPECT_TRUE(isElapsedMessage(statusLine())) << statusLine();
 }
 
-TEST_F(CommandsTest, RefusedConnectionGivesAnEmptyListAndTheMessage) {
+// Each failing site, met by a collect and then by a next page after two good
+// pages: the list, the page box and the counter stay, the status line names the
+// reason, and the next page the working site gets is the one that failed.
+TEST_F(CommandsTest, FailedRequestKeepsTheListAndNamesTheReason) {
+    struct Case {
+        const char* name;
+        std::function<void()> breakSite;
+        std::string reason;      // after "采集失败："
+        std::string detailHead;  // how the tooltip starts, before the host
+        bool siteSeesRequests;
+    };
+    const auto serveStatus = [this](int status) {
+        serve([status](httplib::Server& server) {
+            server.Get(R"(/s/.*)", [status](const httplib::Request&, httplib::Response& response) {
+                response.status = status;
+                response.set_content("<html><body>稍后再试</body></html>",
+                                     "text/html; charset=utf-8");
+            });
+        });
+    };
+    const RequestBounds saved = requestBounds();
+    const Case cases[] = {
+        {"refused port", [this] { serveNothing(); }, "无法连接", "无法连接到 ", false},
+        {"503 without rows", [&] { serveStatus(503); }, "站点错误 503", "", true},
+        {"404 without rows", [&] { serveStatus(404); }, "站点错误 404", "", true},
+        {"unknown host", [] { searchHost = "vantrel-test.invalid"; }, "找不到站点", "找不到站点 ",
+         false},
+        {"body over the size bound",
+         [&] {
+             serve(serveDemo);
+             RequestBounds small = saved;
+             small.maxBodyBytes = 1024;
+             setRequestBounds(small);
+         },
+         "响应过大", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setRequestBounds(saved);
+        listTwoPages();
+        c.breakSite();
+        const std::size_t asked = requestedPaths().size();
+        const std::string host = searchHost;
+
+        for (QPushButton* button : {window().采集按钮, window().下一页按钮}) {
+            SCOPED_TRACE(button->text().toStdString());
+            click(button);
+            expectTwoPagesKept();
+            EXPECT_EQ(statusLine(), "采集失败：" + c.reason);
+            const std::string detail = statusDetail();
+            EXPECT_TRUE(detail.starts_with(c.detailHead + host)) << detail;
+            EXPECT_NE(detail.find("，耗时"), std::string::npos) << detail;
+            EXPECT_TRUE(detail.ends_with("秒")) << detail;
+        }
+        if (c.siteSeesRequests) {
+            const std::vector<std::string> paths = requestedPaths();
+            ASSERT_EQ(paths.size(), asked + 2);
+            EXPECT_EQ(paths.back(), encodedKeyword + "/2");
+        }
+
+        setRequestBounds(saved);
+        serve(serveDemo);
+        click(window().下一页按钮);
+        EXPECT_EQ(requestedPaths().back(), encodedKeyword + "/2");
+        EXPECT_EQ(pageBox(), "2");
+        ASSERT_EQ(rows(), 60);
+        expectDemoRows(40, 2, false);
+        EXPECT_TRUE(isElapsedMessage(statusLine())) << statusLine();
+        EXPECT_EQ(statusDetail(), "") << "a success still shows the last failure's detail";
+    }
+}
+
+TEST_F(CommandsTest, FailedNextPageOnAnEmptyListIsToldToo) {
     serveNothing();
-    click(window().采集按钮);
+    click(window().下一页按钮);
     EXPECT_EQ(rows(), 0);
-    EXPECT_EQ(pageBox(), "1");
-    EXPECT_TRUE(isElapsedMessage(statusLine())) << statusLine();
+    EXPECT_EQ(statusLine(), "采集失败：无法连接");
+    EXPECT_EQ(pageBox(), "");
+    EXPECT_EQ(pageCounter, 0);
     EXPECT_EQ(pageSource, "");
+}
+
+// Escape ends a request that would otherwise wait out the stall bound; the
+// command ends as a cancelled failure. Typing meanwhile still goes nowhere.
+TEST_F(CommandsTest, EscapeCancelsTheRunningRequest) {
+    for (QPushButton* button : {window().采集按钮, window().下一页按钮}) {
+        SCOPED_TRACE(button->text().toStdString());
+        listTwoPages();
+        serveSilence();
+        window().搜索编辑框->setFocus();
+        QTimer::singleShot(300, &window(), [this] {
+            QTest::keyClicks(window().搜索编辑框, "x");
+            QTest::keyClick(window().搜索编辑框, Qt::Key_Escape);
+        });
+        EXPECT_LT(timeToClick(button), cancelledWithin);
+        expectTwoPagesKept();
+        EXPECT_EQ(statusLine(), "采集失败：已取消");
+        EXPECT_NE(statusDetail().find("已取消"), std::string::npos);
+        EXPECT_EQ(window().搜索编辑框->text().toStdString(), keyword);
+    }
+}
+
+// A press through the accessibility action, an input method's text and a row
+// menu item triggered while a request runs all go nowhere; afterwards the
+// same routes work.
+TEST_F(CommandsTest, NoRouteRunsAHandlerWhileARequestRuns) {
+    serve(serveDemo);
+    click(window().采集按钮);
+    window().超级列表框1->selectRow(0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    serve(serveSlowDemo);
+    const std::size_t asked = requestedPaths().size();
+    QTimer::singleShot(500, &window(), [this] {
+        pressThroughAccessibility(window().下一页按钮);
+        pressThroughAccessibility(window().采集按钮);
+        window().复制下载地址->trigger();
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("输入法"));
+        QApplication::sendEvent(window().搜索编辑框, &typed);
+    });
+    click(window().下一页按钮);
+    // The accessibility press clicks a moment later (an animated click); give
+    // any such click its time before counting.
+    QTest::qWait(500);
+    EXPECT_EQ(requestedPaths().size(), asked + 1);
+    EXPECT_EQ(pageCounter, 1);
+    EXPECT_EQ(rows(), 40);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "before");
+    EXPECT_EQ(window().搜索编辑框->text().toStdString(), keyword);
+
+    window().超级列表框1->selectRow(0);
+    window().复制下载地址->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), cell(0, 5));
+    serve(serveDemo);
+    pressThroughAccessibility(window().下一页按钮);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return rows() == 60; }, 10'000));
+    EXPECT_EQ(requestedPaths().back(), encodedKeyword + "/2");
 }
 
 TEST_F(CommandsTest, HiddenSearchButtonOnlyFetches) {
@@ -187,13 +415,17 @@ TEST_F(CommandsTest, WindowPaintsButTakesNoInputWhileARequestRuns) {
     EXPECT_EQ(pageCounter, 0);
 }
 
-TEST_F(CommandsTest, ClosingDuringARequestClosesTheWindowAfterIt) {
-    serve(serveSlowDemo);
+// Closing cancels the request; the command still ends with the window (as a
+// cancelled failure), and the window closes right after it.
+TEST_F(CommandsTest, ClosingDuringARequestCancelsItAndCloses) {
+    listTwoPages();
+    serveSilence();
     QPointer<MainWindow> watched = &window();
-    QTimer::singleShot(500, &window(), [&] { window().close(); });
-    click(window().采集按钮);
+    QTimer::singleShot(300, &window(), [&] { window().close(); });
+    EXPECT_LT(timeToClick(window().下一页按钮), cancelledWithin);
     ASSERT_FALSE(watched.isNull()) << "the command still had the window when the request ended";
-    EXPECT_EQ(rows(), 20);
+    expectTwoPagesKept();
+    EXPECT_EQ(statusLine(), "采集失败：已取消");
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull());

@@ -211,3 +211,9 @@ const HostilePage& unsafeLinksPage() {
     }();
     return page;
 }
+
+const HostilePage& noRowsPage() {
+    static const HostilePage page{"<html><body><p>服务暂时不可用，请稍后再试</p></body></html>",
+                                  {}};
+    return page;
+}

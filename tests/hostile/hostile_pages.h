@@ -37,3 +37,4 @@ const HostilePage& fiveMegabyteLinePage();    // one 5 MiB line of row starts
 const HostilePage& unclosedRowTagsPage();     // 2 MiB of "<tr class=" and no '>'
 const HostilePage& koreanAndEmojiPage();      // names beyond the BMP and beyond GBK
 const HostilePage& unsafeLinksPage();         // file:, bare paths, '-' links and a magnet
+const HostilePage& noRowsPage();              // an error page: a sentence and no row

@@ -1,8 +1,9 @@
 // "数据采集" and "下一页" end to end (the real window on the offscreen platform,
 // the real HTTP client) against a site that misbehaves on purpose, one table
-// row per misbehaviour. Every case runs the same three steps: a collection that
+// row per misbehaviour. Every case runs the same steps: a collection that
 // meets the hostile answer, a good next page, and a next page that meets the
-// hostile answer again, so rows listed before a fault must survive it.
+// hostile answer again, so rows listed before a fault must survive it; when
+// that fails, one more next page must ask the same page again.
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "net/fetch_url.h"
+#include "search/search_address.h"
 #include "search/search_commands.h"
 #include "tests/app/app_fixture.h"
 #include "tests/hostile/hostile_pages.h"
@@ -51,7 +53,10 @@ constexpr milliseconds probeAfter = 30ms;
 struct Expectation {
     bool pageArrives;     // the page reaches the program, up to its first zero byte
     milliseconds within;  // each click that meets the hostile answer returns within this
-    long loopHops = 0;    // redirects to "/loop" followed over both hostile clicks
+    long loopHops = 0;    // redirects to "/loop" followed by each hostile click
+    // The reason the status line gives after "采集失败：", or null when the
+    // page is listed.
+    const char* failure = nullptr;
 };
 
 Answer sent(Delivery delivery) {
@@ -85,13 +90,14 @@ struct HostileCase {
     Expectation expect;
 };
 
-// A page that arrives must list exactly its rows (PageRow::listed); one that
-// does not must leave the list as it was.
+// A page that arrives must list exactly its rows (PageRow::listed); a failed
+// request (no page, or an error status and no row) must leave the list as it
+// was and name its reason.
 const HostileCase cases[] = {
     {"NeverAnswers",
      sent(Delivery::Silent),
      nullptr,
-     {.pageArrives = false, .within = networkBound}},
+     {.pageArrives = false, .within = networkBound, .failure = "连接超时"}},
     {"AnswersSlowly",
      sent(Delivery::Trickle),
      demoPage,
@@ -99,19 +105,26 @@ const HostileCase cases[] = {
     {"CutsTheBodyShort",
      sent(Delivery::CutShort),
      demoPage,
-     {.pageArrives = false, .within = networkBound}},
+     {.pageArrives = false, .within = networkBound, .failure = "响应不完整"}},
     {"RedirectsInALoop",
      redirectTo("/loop"),
      nullptr,
-     {.pageArrives = false, .within = networkBound, .loopHops = 2 * redirectBound}},
+     {.pageArrives = false,
+      .within = networkBound,
+      .loopHops = redirectBound,
+      .failure = "重定向过多"}},
     {"RedirectsToALocalFile",
      redirectTo("file:///etc/passwd"),
      nullptr,
-     {.pageArrives = false, .within = networkBound}},
+     {.pageArrives = false, .within = networkBound, .failure = "无法连接"}},
     {"NotFoundWithAResultPage",
      withStatus(404),
      demoPage,
      {.pageArrives = true, .within = networkBound}},
+    {"UnavailableWithoutRows",
+     withStatus(503),
+     noRowsPage,
+     {.pageArrives = true, .within = networkBound, .failure = "站点错误 503"}},
     {"GzipEncodedPage", gzipEncoded(), demoPage, {.pageArrives = true, .within = networkBound}},
     {"InvalidUtf8InNames",
      sent(Delivery::Whole),
@@ -276,10 +289,25 @@ protected:
             << "the wait cursor outlived the command";
     }
 
+    // A failure names its reason, with the host asked in the detail; a listed
+    // page tells the time it took.
+    void expectStatus(const HostileCase& c, const char* step) {
+        SCOPED_TRACE(step);
+        if (c.expect.failure) {
+            EXPECT_EQ(statusLine(), std::string("采集失败：") + c.expect.failure);
+            const std::string detail = statusDetail();
+            EXPECT_NE(detail.find(searchHost), std::string::npos) << detail;
+            EXPECT_NE(detail.find("，耗时"), std::string::npos) << detail;
+        } else {
+            EXPECT_TRUE(statusLine().starts_with("此次采集共耗时")) << statusLine();
+            EXPECT_EQ(statusDetail(), "");
+        }
+    }
+
     // What reached the program is the page up to its first zero byte, or
     // nothing when the transfer failed.
     void expectPageSource(const HostileCase& c, const HostilePage* page) {
-        if (!c.expect.pageArrives) {
+        if (!c.expect.pageArrives || !page) {
             EXPECT_TRUE(pageSource.empty())
                 << pageSource.size() << " bytes of a failed transfer kept";
             return;
@@ -344,10 +372,13 @@ TEST_P(HostileSiteTest, CollectAndNextPageHoldUp) {
     const std::vector<PageRow>& good = goodPage().rows;
     const int goodRows = static_cast<int>(good.size());
 
+    const bool fails = c.expect.failure != nullptr;
     expectHeldUp(clickWatched(window().采集按钮), c, "collect");
     ASSERT_EQ(rows(), hostileRows);
     EXPECT_TRUE(listHolds(cellReader(), 0, listed, true));
-    EXPECT_EQ(pageBox(), "1");
+    EXPECT_EQ(pageBox(), fails ? "" : "1") << "a failed collect leaves the page box alone";
+    EXPECT_EQ(pageCounter, 0);
+    expectStatus(c, "collect");
     expectPageSource(c, page);
 
     click(window().下一页按钮);
@@ -360,15 +391,26 @@ TEST_P(HostileSiteTest, CollectAndNextPageHoldUp) {
     EXPECT_TRUE(listHolds(cellReader(), hostileRows, good, false))
         << "rows before the hostile next page";
     EXPECT_TRUE(listHolds(cellReader(), hostileRows + goodRows, listed, false));
-    EXPECT_EQ(pageBox(), "2");
+    EXPECT_EQ(pageBox(), fails ? "1" : "2");
+    EXPECT_EQ(pageCounter, fails ? 1 : 2);
+    expectStatus(c, "next_page");
     expectPageSource(c, page);
 
-    // Each hostile address was asked once per click: a failure is not retried.
+    // A failed next page is asked again by the next press; a listed one is
+    // not retried.
+    int hostileClicks = 2;
+    if (fails) {
+        click(window().下一页按钮);
+        ++hostileClicks;
+        EXPECT_EQ(rows(), goodRows);
+        EXPECT_EQ(pageBox(), "1");
+        expectStatus(c, "retry");
+    }
     const std::vector<std::string> paths = requestedPaths();
     const std::string first = "/s/%E8%80%81%E7%82%AE%E5%84%BF";
     EXPECT_EQ(std::count(paths.begin(), paths.end(), first), 1);
-    EXPECT_EQ(std::count(paths.begin(), paths.end(), first + "/2"), 1);
-    EXPECT_EQ(site_->loopHops(), c.expect.loopHops);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), first + "/2"), fails ? 2 : 1);
+    EXPECT_EQ(site_->loopHops(), hostileClicks * c.expect.loopHops);
 
     expectHandOffs(listed);
 }

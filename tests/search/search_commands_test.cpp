@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "net/fetch_url.h"
 #include "search/search_commands.h"
 #include "text/codepage.h"
 
@@ -34,6 +35,59 @@ TEST(ElapsedMessage, SecondsFormattedWithThirteenSignificantDigits) {
 TEST(ElapsedMessage, IsProgramText) {
     // 此 is B4 CB in the program's code page.
     EXPECT_EQ(elapsedMessage(0, 0).substr(0, 2), "\xB4\xCB");
+}
+
+// Every way a request can fail, told as one short reason on the status line
+// and in full (host, libcurl's words, time taken) in the detail.
+TEST(FailureMessage, OneReasonPerKindAndTheDetailBehindIt) {
+    struct FailureCase {
+        FetchFailure failure;
+        long status;
+        const char* message;
+        const char* wantLine;
+        const char* wantDetail;
+    };
+    const FailureCase cases[] = {
+        {FetchFailure::couldNotConnect, 0, "Connection refused", "采集失败：无法连接",
+         "无法连接到 127.0.0.1:8765（Connection refused），耗时0.002秒"},
+        {FetchFailure::hostNotFound, 0, "Could not resolve host", "采集失败：找不到站点",
+         "找不到站点 127.0.0.1:8765（Could not resolve host），耗时0.002秒"},
+        {FetchFailure::timedOut, 0, "Operation timed out", "采集失败：连接超时",
+         "127.0.0.1:8765 在时限内没有应答（Operation timed out），耗时0.002秒"},
+        {FetchFailure::tooLarge, 0, "body too large", "采集失败：响应过大",
+         "127.0.0.1:8765 的响应超过了大小上限（body too large），耗时0.002秒"},
+        {FetchFailure::cutShort, 0, "transfer closed", "采集失败：响应不完整",
+         "127.0.0.1:8765 的响应在中途断开（transfer closed），耗时0.002秒"},
+        {FetchFailure::tooManyRedirects, 0, "Maximum redirects", "采集失败：重定向过多",
+         "127.0.0.1:8765 的重定向次数过多（Maximum redirects），耗时0.002秒"},
+        {FetchFailure::refusedScheme, 0, "Protocol not supported", "采集失败：无法连接",
+         "127.0.0.1:8765 的地址或其重定向不是 http 或 https（Protocol not "
+         "supported），耗时0.002秒"},
+        {FetchFailure::certificateNotTrusted, 0, "SSL peer certificate", "采集失败：证书无效",
+         "127.0.0.1:8765 的证书无法验证（SSL peer certificate），耗时0.002秒"},
+        {FetchFailure::proxyFailed, 0, "Could not resolve proxy", "采集失败：代理失败",
+         "经代理无法连接到 127.0.0.1:8765（Could not resolve proxy），耗时0.002秒"},
+        {FetchFailure::cancelled, 0, "", "采集失败：已取消",
+         "已取消对 127.0.0.1:8765 的请求，耗时0.002秒"},
+        {FetchFailure::other, 0, "Unsupported", "采集失败：无法连接",
+         "向 127.0.0.1:8765 的请求没有完成（Unsupported），耗时0.002秒"},
+        {FetchFailure::none, 503, "", "采集失败：站点错误 503",
+         "127.0.0.1:8765 的回应是错误页，页面中没有结果（HTTP 503），耗时0.002秒"},
+        {FetchFailure::none, 404, "", "采集失败：站点错误 404",
+         "127.0.0.1:8765 的回应是错误页，页面中没有结果（HTTP 404），耗时0.002秒"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.wantLine);
+        const FetchOutcome outcome{c.failure, c.status, "127.0.0.1:8765", c.message};
+        EXPECT_EQ(gbkToUtf8(failureMessage(outcome)), c.wantLine);
+        EXPECT_EQ(gbkToUtf8(failureDetail(outcome, 1000, 1002)), c.wantDetail);
+    }
+}
+
+TEST(FailureMessage, DetailWithoutAHostNamesTheSite) {
+    const FetchOutcome outcome{FetchFailure::other, 0, "", "URL rejected"};
+    EXPECT_EQ(gbkToUtf8(failureDetail(outcome, 0, 1500)),
+              "向 站点 的请求没有完成（URL rejected），耗时1.5秒");
 }
 
 }  // namespace

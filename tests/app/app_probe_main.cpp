@@ -1,0 +1,64 @@
+// The program as main() runs it (appMain, then the network clean-up), with
+// one scripted step once the window is up, for tests that need the whole
+// process: its exit code, and the locale its environment gives it.
+//
+//   vantrel_app_probe HOST collect        collects, prints, closes the window
+//   vantrel_app_probe HOST close-mid-request
+//                                          closes the window while the collect waits
+//
+// After the collect it prints, one per line, as UTF-8: the status line, the
+// elapsed message for 16 ms, and 0.016 as the C library's locale writes it.
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+#include <string>
+
+#include "app/startup.h"
+#include "net/fetch_url.h"
+#include "search/search_address.h"
+#include "search/search_commands.h"
+#include "text/codepage.h"
+#include "ui/main_window.h"
+#include "ui/toolkit.h"
+
+namespace {
+
+std::string script;
+
+void runScript() {
+    MainWindow& window = mainWindow();
+    if (script == "close-mid-request")
+        QTimer::singleShot(300, &window, [&window] { window.close(); });
+    window.采集按钮->click();
+    char localeDecimal[32];
+    std::snprintf(localeDecimal, sizeof localeDecimal, "%.3f", 0.016);
+    std::printf("%s\n%s\n%s\n", window.标签2->text().toStdString().c_str(),
+                gbkToUtf8(elapsedMessage(1000, 1016)).c_str(), localeDecimal);
+    std::fflush(stdout);
+    if (script == "collect") window.close();
+}
+
+// Runs as QApplication is made inside appMain, so the step waits for the
+// message loop, by when the window is loaded.
+void scheduleScript() {
+    QTimer::singleShot(0, qApp, runScript);
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(scheduleScript)
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s HOST collect|close-mid-request\n", argv[0]);
+        return 2;
+    }
+    searchHost = argv[1];
+    script = argv[2];
+    int appArgc = 1;
+    const int exitCode = appMain(appArgc, argv);
+    cleanupNetwork();
+    return exitCode;
+}

@@ -1,0 +1,126 @@
+// The whole program in a process of its own (vantrel_app_probe): what only a
+// process shows, its exit code and the locale its environment sets.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/net/http_server.h"
+#include "tools/demo-site/demo_pages.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct ProbeRun {
+    bool finished = false;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int exitCode = -1;
+    std::vector<std::string> lines;  // stdout, as UTF-8
+    std::string errors;
+    std::chrono::milliseconds took{};
+};
+
+ProbeRun runProbe(const std::string& host, const char* script,
+                  const QProcessEnvironment& environment) {
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    const auto start = std::chrono::steady_clock::now();
+    probe.start(QStringLiteral(VANTREL_APP_PROBE),
+                {QString::fromStdString(host), QString::fromLatin1(script)});
+    ProbeRun run;
+    run.finished = probe.waitForFinished(60'000);
+    run.took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    if (!run.finished) probe.kill();
+    probe.waitForFinished();
+    run.status = probe.exitStatus();
+    run.exitCode = probe.exitCode();
+    for (const QByteArray& line : probe.readAllStandardOutput().split('\n'))
+        if (!line.isEmpty()) run.lines.push_back(line.toStdString());
+    run.errors = probe.readAllStandardError().toStdString();
+    return run;
+}
+
+QProcessEnvironment offscreenEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+std::string hostOf(const HttpServer& server) {
+    return "127.0.0.1:" + std::to_string(server.port());
+}
+
+// Closing the window while a request that would never end runs: the request
+// is cancelled, the command ends, the window closes and the program exits
+// cleanly, long before any network bound would have ended the request.
+TEST(AppProcess, ClosingDuringARequestExitsWithCodeZero) {
+    std::mutex mutex;
+    std::condition_variable releasedChanged;
+    bool released = false;
+    HttpServer server([&](httplib::Server& routes) {
+        routes.Get(R"(/s/.*)", [&](const httplib::Request&, httplib::Response& response) {
+            std::unique_lock lock(mutex);
+            releasedChanged.wait_for(lock, 60s, [&] { return released; });
+            response.set_content("", "text/html");
+        });
+    });
+    const ProbeRun run = runProbe(hostOf(server), "close-mid-request", offscreenEnvironment());
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+        releasedChanged.notify_all();
+    }
+    ASSERT_TRUE(run.finished) << "the program did not exit; stderr: " << run.errors;
+    EXPECT_EQ(run.status, QProcess::NormalExit) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_LT(run.took, 15s);
+    ASSERT_FALSE(run.lines.empty()) << run.errors;
+    EXPECT_EQ(run.lines[0], "采集失败：已取消");
+}
+
+// QApplication takes the C library's locale from the environment; under
+// German the C library writes a decimal comma, the status line still a dot.
+TEST(AppProcess, ElapsedTimeHasADotUnderAGermanLocale) {
+    QTemporaryDir locales;
+    ASSERT_TRUE(locales.isValid());
+    const QString localeName = QStringLiteral("de_DE.UTF-8");
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                     QStringLiteral("UTF-8"), locales.filePath(localeName)});
+    ASSERT_TRUE(localedef.waitForFinished(60'000)) << "localedef (Debian package locales)";
+    ASSERT_EQ(localedef.exitCode(), 0) << localedef.readAllStandardError().toStdString();
+
+    HttpServer server([](httplib::Server& routes) {
+        routes.Get(R"(/s/.*)", [](const httplib::Request&, httplib::Response& response) {
+            // Long enough for a time with a fractional part.
+            std::this_thread::sleep_for(120ms);
+            response.set_content(resultPageHtml("老炮儿", 1, 20), "text/html; charset=utf-8");
+        });
+    });
+    QProcessEnvironment environment = offscreenEnvironment();
+    environment.insert(QStringLiteral("LOCPATH"), locales.path());
+    environment.insert(QStringLiteral("LC_ALL"), localeName);
+    const ProbeRun run = runProbe(hostOf(server), "collect", environment);
+    ASSERT_TRUE(run.finished) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 3u) << run.errors;
+    ASSERT_EQ(run.lines[2], "0,016") << "the program did not run under the German locale";
+    EXPECT_EQ(run.lines[1], "此次采集共耗时0.016秒");
+    EXPECT_TRUE(std::regex_match(run.lines[0], std::regex("此次采集共耗时[0-9]+\\.[0-9]+秒")))
+        << run.lines[0];
+}
+
+}  // namespace
