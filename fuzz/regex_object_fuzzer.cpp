@@ -18,13 +18,13 @@
 namespace {
 
 constexpr size_t maxPattern = 4 * 1024;
-// A run makes up to one search per character, each bounded by the match limit,
-// so a short subject keeps every input fast.
+// A run tries up to every character as a start, each bounded by the engine's
+// limits, so a short subject keeps every input fast.
 constexpr size_t maxSubject = 512;
 constexpr size_t maxReplacement = 512;
-// A run whose searches each stay just under the match limit ends at its time
-// budget (10 s by default); a short one keeps such inputs, and their many
-// mutations, from slowing the whole run down.
+// A run whose start positions each stay just under (or reach) the limits ends
+// at its time budget (10 s by default); a short one keeps such inputs, and
+// their many mutations, from slowing the whole run down.
 constexpr std::chrono::milliseconds runBudget{250};
 // At most this many match or group indexes are asked per end of the range.
 constexpr int32_t indexesPerEnd = 24;
@@ -106,6 +106,7 @@ Span checkPiece(std::string_view subject, const HeldText& heldText, std::string_
 
 void checkRejected(const RegexObject& regex, std::string_view replacement) {
     FUZZ_CHECK(regex.matchCount() == 0);
+    FUZZ_CHECK(!regex.timedOut() && regex.skippedStarts() == 0);
     FUZZ_CHECK(regex.subMatchCount() == 0);
     FUZZ_CHECK(regex.replace(replacement).empty());
     int32_t start = 0;
@@ -228,8 +229,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t count = regex.matchCount();
     FUZZ_CHECK(count >= 0);
     if (!options.global) FUZZ_CHECK(count <= 1);
-    // Each match after the first starts at least one character further on.
-    FUZZ_CHECK(static_cast<size_t>(count) <= subject.size() + 1);
+    // Each match after the first, and each start given up at a limit, is at
+    // least one character further on.
+    FUZZ_CHECK(regex.skippedStarts() >= 0);
+    FUZZ_CHECK(static_cast<size_t>(count) + static_cast<size_t>(regex.skippedStarts()) <=
+               subject.size() + 1);
     FUZZ_CHECK(regex.subMatchCount() >= 0);
     if (count == 0) FUZZ_CHECK(regex.subMatchCount() == 0);
 

@@ -11,10 +11,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Bounds on one search: PCRE2's backtracking count, the interpreter's depth
-// and memory, and the JIT's stack.
-constexpr uint32_t matchLimit = 10'000'000;
-constexpr uint32_t depthLimit = 1'000'000;
+// Bounds on one start position: PCRE2's backtracking count, the interpreter's
+// depth and memory, and the JIT's stack. A lazy scan along a line counts about
+// one per character, so a row needs about as many counts as it has
+// characters, and a page that is one line of a few million characters still
+// fails cleanly from its first start, which lets the JIT skip the rest of that
+// line. Above that, each count is time that a pathological row costs, twice
+// (see findMatches), and a page of many such rows must still list its good rows
+// quickly. Depth never exceeds the match count; the heap limit bounds memory
+// for patterns with many groups.
+constexpr uint32_t matchLimit = 3'000'000;
+constexpr uint32_t depthLimit = matchLimit;
 constexpr uint32_t heapLimitKiB = 256 * 1024;
 constexpr size_t jitStackStart = 32 * 1024;
 constexpr size_t jitStackMax = 8 * 1024 * 1024;
@@ -57,26 +64,41 @@ bool triedAtEveryPosition(const Pcre2Code& code) {
     return firstType == 0 && firstBits == nullptr && (options & PCRE2_ANCHORED) == 0;
 }
 
-// A single search that fails tries every start position in one engine call,
-// each up to the match limit, and the run's deadline is only looked at between
-// searches. An alternative that calls out and then fails lets the runner end
-// such a search: it is reached after the pattern failed at a position and
-// changes no match. Only for patterns tried at every position anyway; on the
-// others the alternative would cost PCRE2 its start-of-match search, and the
-// per-position limit stays their bound.
+// A callout before the pattern runs at the start of every attempt PCRE2 makes
+// and changes no match. It tells the runner where the attempt in progress
+// began, which PCRE2 reports only for a match, and lets it end a search at the
+// run's deadline. PCRE2 keeps its start-of-match search, but the JIT drops its
+// memory of how far an earlier start failed, without which a pattern like
+// "<tr class=.*?>" over one long line rescans the line from every start.
 Pcre2Code withCalloutAtEachStart(std::u16string_view pcre2Pattern, PatternOptions options) {
-    std::u16string guarded = u"(?:";
+    std::u16string guarded = u"(?C)(?:";
     guarded += pcre2Pattern;
-    guarded += u")|(?C)(?!)";
+    guarded += u")";
     return compile(guarded, options);
 }
 
-// The start-position callout; `deadline` is the run's. The clock is read at
-// every call: a single position may backtrack up to the match limit, so
-// skipping reads would let the search run on far past the deadline.
-int endSearchAtDeadline(pcre2_callout_block_16*, void* deadline) {
-    return Clock::now() >= *static_cast<const Clock::time_point*>(deadline) ? PCRE2_ERROR_CALLOUT
-                                                                            : 0;
+bool jitCompile(const Pcre2Code& code) {
+    return pcre2_jit_compile_16(code.get(), PCRE2_JIT_COMPLETE) == 0;
+}
+
+constexpr size_t noAttempt = static_cast<size_t>(-1);
+
+struct RunState {
+    Clock::time_point deadline;
+    size_t attemptStart = noAttempt;  // of the attempt in progress
+};
+
+// The clock is read at every start: one position may run up to the engine's
+// limits, so skipping reads would let the search run on past the deadline.
+int atEachStart(pcre2_callout_block_16* block, void* data) {
+    auto* state = static_cast<RunState*>(data);
+    state->attemptStart = block->start_match;
+    return Clock::now() >= state->deadline ? PCRE2_ERROR_CALLOUT : 0;
+}
+
+bool isEngineLimit(int rc) {
+    return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
+           rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT;
 }
 
 struct MatchRun {
@@ -85,7 +107,7 @@ struct MatchRun {
     Pcre2MatchData data;
 };
 
-MatchRun prepareRun(const CompiledPattern& pattern, Clock::time_point& deadline) {
+MatchRun prepareRun(const CompiledPattern& pattern, RunState& state) {
     MatchRun run;
     run.context.reset(pcre2_match_context_create_16(nullptr));
     run.data.reset(pcre2_match_data_create_from_pattern_16(pattern.code.get(), nullptr));
@@ -93,9 +115,7 @@ MatchRun prepareRun(const CompiledPattern& pattern, Clock::time_point& deadline)
     pcre2_set_match_limit_16(run.context.get(), matchLimit);
     pcre2_set_depth_limit_16(run.context.get(), depthLimit);
     pcre2_set_heap_limit_16(run.context.get(), heapLimitKiB);
-    if (pattern.calloutAtEachStart) {
-        pcre2_set_callout_16(run.context.get(), endSearchAtDeadline, &deadline);
-    }
+    pcre2_set_callout_16(run.context.get(), atEachStart, &state);
     if (pattern.jit) {
         // Without a stack of its own the JIT gets 32 KiB on the machine stack.
         run.jitStack.reset(pcre2_jit_stack_create_16(jitStackStart, jitStackMax, nullptr));
@@ -104,12 +124,18 @@ MatchRun prepareRun(const CompiledPattern& pattern, Clock::time_point& deadline)
     return run;
 }
 
+// The position one character past `pos`; past the subject's end when `pos`
+// is its end.
+size_t afterCharacterAt(std::u16string_view subject, size_t pos) {
+    if (pos >= subject.size()) return subject.size() + 1;
+    return pos + unitsOfCharacterAt(subject, pos);
+}
+
 // Where the search after a match at [begin, end) starts; past the subject's
 // end when there is nothing left to search.
 size_t nextStart(std::u16string_view subject, size_t begin, size_t end) {
     if (end > begin) return end;
-    if (end >= subject.size()) return subject.size() + 1;
-    return end + unitsOfCharacterAt(subject, end);
+    return afterCharacterAt(subject, end);
 }
 
 }  // namespace
@@ -121,40 +147,64 @@ std::shared_ptr<const CompiledPattern> compilePattern(std::u16string_view patter
     auto compiled = std::make_shared<CompiledPattern>();
     compiled->code = compile(translated->pcre2, options);
     if (!compiled->code) return nullptr;
+    Pcre2Code probe = withCalloutAtEachStart(translated->pcre2, options);
+    if (!probe) return nullptr;
+    // A pattern tried at every position gains nothing from the JIT's memory of
+    // earlier starts; its one code calls out, so that its searches end at the
+    // deadline too.
     if (triedAtEveryPosition(compiled->code)) {
-        if (Pcre2Code guarded = withCalloutAtEachStart(translated->pcre2, options)) {
-            compiled->code = std::move(guarded);
-            compiled->calloutAtEachStart = true;
-        }
+        compiled->code = std::move(probe);
+    } else {
+        compiled->probe = std::move(probe);
     }
     uint32_t groups = 0;
     pcre2_pattern_info_16(compiled->code.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
     compiled->groupCount = groups;
     // Without JIT (not built in, or no executable memory) the interpreter runs.
-    compiled->jit = pcre2_jit_compile_16(compiled->code.get(), PCRE2_JIT_COMPLETE) == 0;
+    compiled->jit = jitCompile(compiled->code);
+    if (compiled->probe) jitCompile(compiled->probe);
     return compiled;
 }
 
-std::vector<size_t> findMatches(const CompiledPattern& pattern, std::u16string_view subject,
-                                bool global) {
-    std::vector<size_t> offsets;
-    Clock::time_point deadline = Clock::now() + runTimeBudget();
-    const MatchRun run = prepareRun(pattern, deadline);
-    if (!run.context || !run.data) return offsets;
-    const auto* text = reinterpret_cast<PCRE2_SPTR16>(subject.data());
+FoundMatches findMatches(const CompiledPattern& pattern, std::u16string_view subject, bool global) {
+    FoundMatches found;
+    RunState state{Clock::now() + runTimeBudget()};
+    const MatchRun run = prepareRun(pattern, state);
+    if (!run.context || !run.data) return found;
+    const auto search = [&](const Pcre2Code& code, size_t from) {
+        state.attemptStart = noAttempt;
+        return pcre2_match_16(code.get(), reinterpret_cast<PCRE2_SPTR16>(subject.data()),
+                              subject.size(), from, 0, run.data.get(), run.context.get());
+    };
     const size_t pairs = pattern.groupCount + 1;
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(run.data.get());
     size_t start = 0;
     while (start <= subject.size()) {
-        if (!offsets.empty() && Clock::now() >= deadline) break;
-        const int rc = pcre2_match_16(pattern.code.get(), text, subject.size(), start, 0,
-                                      run.data.get(), run.context.get());
-        if (rc < 0) break;  // no further match, a limit reached, or the deadline
-        offsets.insert(offsets.end(), ovector, ovector + 2 * pairs);
-        if (!global) break;
-        start = nextStart(subject, ovector[0], ovector[1]);
+        // The code without callouts looks at the deadline only between searches.
+        if (start > 0 && Clock::now() >= state.deadline) {
+            found.timedOut = true;
+            break;
+        }
+        int rc = search(pattern.code, start);
+        // Only the probe tells which attempt reached the limit: it searches
+        // again from the same place, at the cost of that attempt once more.
+        if (isEngineLimit(rc) && pattern.probe) rc = search(pattern.probe, start);
+        if (rc > 0) {
+            found.offsets.insert(found.offsets.end(), ovector, ovector + 2 * pairs);
+            if (!global) break;
+            start = nextStart(subject, ovector[0], ovector[1]);
+        } else if (rc == PCRE2_ERROR_CALLOUT) {
+            found.timedOut = true;
+            break;
+        } else if (isEngineLimit(rc)) {
+            ++found.skippedStarts;
+            start = afterCharacterAt(subject,
+                                     state.attemptStart == noAttempt ? start : state.attemptStart);
+        } else {
+            break;  // no further match
+        }
     }
-    return offsets;
+    return found;
 }
 
 std::chrono::milliseconds runTimeBudget() {

@@ -1,8 +1,8 @@
 // A translated pattern compiled by PCRE2's 16-bit library, and the one match
 // loop over it. The loop is bounded: PCRE2's backtracking count, the
-// interpreter's depth and memory and the JIT's stack bound each search, and a
-// time budget bounds the whole run, so that no pattern can make a run go on
-// without end.
+// interpreter's depth and memory and the JIT's stack bound each start
+// position, and a time budget bounds the whole run, so that no pattern can
+// make a run go on without end.
 #pragma once
 
 #ifndef PCRE2_CODE_UNIT_WIDTH
@@ -49,33 +49,42 @@ struct PatternOptions {
 // Compiled once and never changed, so copies of a RegexObject can share it.
 struct CompiledPattern {
     Pcre2Code code;
+    // The same pattern calling out at the start of every attempt, which tells
+    // where an attempt that reached a limit began. Empty when `code` does so
+    // itself (patterns tried at every position).
+    Pcre2Code probe;
     uint32_t groupCount = 0;
     bool jit = false;  // JIT code is available for this pattern
-    // The code calls callout 0 at every start position it tries, so that a
-    // single search can be ended at the run's deadline.
-    bool calloutAtEachStart = false;
 };
 
 // Nothing when the pattern is rejected, by its translation or by PCRE2.
 std::shared_ptr<const CompiledPattern> compilePattern(std::u16string_view pattern,
                                                       PatternOptions options);
 
-// Per match, groupCount + 1 pairs of UTF-16 offsets (start, end): the whole
-// match, then each group, PCRE2_UNSET for a group that took no part. Only the
-// first match unless `global`. After an empty match the search goes on one
-// character further. A search that reaches an engine limit (backtracking,
-// memory, JIT stack) ends the run, and so does the run's time budget; the
-// matches found before are kept.
-std::vector<size_t> findMatches(const CompiledPattern& pattern, std::u16string_view subject,
-                                bool global);
+struct FoundMatches {
+    // Per match, groupCount + 1 pairs of UTF-16 offsets (start, end): the
+    // whole match, then each group, PCRE2_UNSET for a group that took no part.
+    std::vector<size_t> offsets;
+    // The run's time budget cut the search short; the matches before are kept.
+    bool timedOut = false;
+    // Start positions given up because the attempt there reached an engine
+    // limit (backtracking, depth, memory, JIT stack).
+    size_t skippedStarts = 0;
+};
 
-// How long one run may take. Each start position of a search is bounded by
-// the engine's match limit, but a run makes one search per match and a search
-// tries many positions: a pattern that backtracks just under the limit at
-// every position would run for hours over a page. Once the budget is spent the
-// run ends, after the search in progress or, for a pattern tried at every
-// position, at the next position that search tries; it keeps the matches found
-// so far. A result page's rows take far less.
+// The matches of `pattern` in `subject`: only the first unless `global`. After
+// an empty match the search goes on one character further. An attempt that
+// reaches an engine limit costs its start position only: the search goes on
+// one character (a surrogate pair is one) past where that attempt began, so
+// one pathological row of a page does not hide the rows after it.
+FoundMatches findMatches(const CompiledPattern& pattern, std::u16string_view subject, bool global);
+
+// How long one run may take. Each start position is bounded by the engine's
+// limits, but a subject may hold many positions that each run up to them; the
+// budget is the backstop for those. It is looked at between searches and, for
+// a pattern tried at every position and for the probe, at each start position;
+// once it is spent the run ends and keeps the matches found so far. A result
+// page's rows take far less.
 std::chrono::milliseconds runTimeBudget();
 
 // Replaces the budget; tests lower it. Set it while no run is going on.

@@ -20,13 +20,14 @@ struct MatchSpan {
 };
 
 struct MatchSet {
-    MatchSet(std::string searched, std::u16string decoded, uint32_t groups,
-             std::vector<size_t> spans);
+    MatchSet(std::string searched, std::u16string decoded, uint32_t groups, FoundMatches found);
 
     std::string text;        // the searched program text
     std::u16string subject;  // its UTF-16 form, in which the offsets count
     uint32_t groupCount = 0;
-    std::vector<size_t> offsets;  // see findMatches
+    std::vector<size_t> offsets;  // see FoundMatches
+    bool timedOut = false;
+    size_t skippedStarts = 0;
 
     size_t matchCount() const { return offsets.size() / (2 * (groupCount + 1)); }
 
@@ -44,11 +45,13 @@ private:
 };
 
 MatchSet::MatchSet(std::string searched, std::u16string decoded, uint32_t groups,
-                   std::vector<size_t> spans)
+                   FoundMatches found)
     : text(std::move(searched)),
       subject(std::move(decoded)),
       groupCount(groups),
-      offsets(std::move(spans)) {}
+      offsets(std::move(found.offsets)),
+      timedOut(found.timedOut),
+      skippedStarts(found.skippedStarts) {}
 
 std::optional<MatchSpan> MatchSet::span(size_t match, size_t group) const {
     const size_t at = (match * (groupCount + 1) + group) * 2;
@@ -207,9 +210,9 @@ bool RegexObject::create(std::string_view pattern, std::string subject, bool cas
     std::string text = std::move(subject);
     text.resize(textBytes(text).size());
     std::u16string units = multiByteToWide(text, CodePage::Gb18030);
-    std::vector<size_t> offsets = findMatches(*regExp_, units, globalSearch);
+    FoundMatches found = findMatches(*regExp_, units, globalSearch);
     matches_ = std::make_shared<const MatchSet>(std::move(text), std::move(units),
-                                                regExp_->groupCount, std::move(offsets));
+                                                regExp_->groupCount, std::move(found));
     return true;
 }
 
@@ -229,6 +232,16 @@ int32_t RegexObject::matchCount() const {
 
 int32_t RegexObject::subMatchCount() const {
     return matchCount() > 0 ? static_cast<int32_t>(matches_->groupCount) : 0;
+}
+
+bool RegexObject::timedOut() const {
+    return matches_ && matches_->timedOut;
+}
+
+int32_t RegexObject::skippedStarts() const {
+    if (!matches_) return 0;
+    return static_cast<int32_t>(
+        std::min<size_t>(matches_->skippedStarts, std::numeric_limits<int32_t>::max()));
 }
 
 std::string RegexObject::matchText(int32_t index, int32_t* startPosition) const {

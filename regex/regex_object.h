@@ -36,6 +36,15 @@ public:
     int32_t matchCount() const;
     int32_t subMatchCount() const;
 
+    // The run's time budget cut the search short; the matches found before are
+    // kept. False before any run and after a complete one.
+    bool timedOut() const;
+
+    // Start positions of the last run at which an attempt reached the engine's
+    // limits and was given up; the search went on one character further, so
+    // only a match starting there can be missing. 0 before any run.
+    int32_t skippedStarts() const;
+
     // 1-based indexes; out of range gives the empty text. startPosition, when
     // given, receives the 0-based byte offset in the searched program text of
     // the match or of the group itself, or -1 when the index names no match or

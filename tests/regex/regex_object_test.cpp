@@ -1,8 +1,11 @@
 // The object's life: before a run, after a rejected pattern, index bounds,
-// copies, a second run, the quote token and a pattern that backtracks without
-// end.
+// copies, a second run, the quote token, a pattern that backtracks without
+// end and a run that its time budget cuts.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "regex/pcre2_pattern.h"
 #include "regex_test_support.h"
 
 namespace {
@@ -133,17 +136,69 @@ TEST(RegexObject, QuoteTokenEveryOccurrenceAndNextToCjk) {
     EXPECT_EQ(utf8(regex.patternText()), "中\"\"文#\"");
 }
 
-// A pattern that backtracks exponentially ends at the engine's limit; the run
-// keeps what it found before.
-TEST(RegexObject, RunawayBacktrackingEndsTheRun) {
+// A pattern that backtracks exponentially reaches the engine's limit; that
+// costs the start positions where it did, and the search goes on past them.
+TEST(RegexObject, RunawayBacktrackingCostsOnlyItsStartPositions) {
     const std::string as(30, 'a');
     RegexObject regex;
     EXPECT_TRUE(regex.create("^(a+)+$", as + "!"));
     EXPECT_EQ(regex.matchCount(), 0);
+    EXPECT_EQ(regex.skippedStarts(), 1);  // only the line start tries the a's
+    EXPECT_FALSE(regex.timedOut());
 
-    // The x after the runaway stretch is never reached.
+    // Every start with enough a's after it runs into the limit; the x after the
+    // runaway stretch is found all the same, at its byte offset.
     ASSERT_TRUE(regex.create("x|(a+)+b", "x " + as + "! x"));
-    EXPECT_EQ(allMatches(regex), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(allMatches(regex), (std::vector<std::string>{"x", "x"}));
+    int32_t start = -1;
+    regex.matchText(2, &start);
+    EXPECT_EQ(start, 34);
+    EXPECT_GT(regex.skippedStarts(), 0);
+    EXPECT_FALSE(regex.timedOut());
+}
+
+// timedOut and skippedStarts describe the last run only.
+TEST(RegexObject, TimedOutTellsOfTheLastRun) {
+    // Every start position backtracks a while before "." takes its character.
+    const std::string slow = "(?=a{0,60}a{0,60}a{0,60}a{0,60}[^a])|.";
+    const std::string as(4096, 'a');
+    const auto savedBudget = runTimeBudget();
+    RegexObject regex;
+    EXPECT_FALSE(regex.timedOut());
+    EXPECT_EQ(regex.skippedStarts(), 0);
+
+    setRunTimeBudget(std::chrono::milliseconds(100));
+    ASSERT_TRUE(regex.create(slow, as));
+    setRunTimeBudget(savedBudget);
+    EXPECT_TRUE(regex.timedOut());
+    // The matches before the cut are kept, from the start on, none lost.
+    ASSERT_GT(regex.matchCount(), 0);
+    ASSERT_LT(regex.matchCount(), 4096);
+    for (int32_t i = 1; i <= regex.matchCount(); ++i) {
+        int32_t start = -1;
+        EXPECT_EQ(regex.matchText(i, &start), "a");
+        EXPECT_EQ(start, i - 1);
+    }
+    const RegexObject copy = regex;
+    EXPECT_TRUE(copy.timedOut());
+
+    struct Next {
+        std::string_view what, pattern, subject;
+    };
+    const Next runs[] = {
+        {"complete run", "a", "aaa"},
+        {"rejected pattern", "(", "aaa"},
+        {"run without matches", "b", "aaa"},
+    };
+    for (const Next& next : runs) {
+        setRunTimeBudget(std::chrono::milliseconds(100));
+        ASSERT_TRUE(regex.create(slow, as));
+        setRunTimeBudget(savedBudget);
+        ASSERT_TRUE(regex.timedOut()) << next.what;
+        regex.create(next.pattern, std::string(next.subject));
+        EXPECT_FALSE(regex.timedOut()) << next.what;
+        EXPECT_EQ(regex.skippedStarts(), 0) << next.what;
+    }
 }
 
 TEST(RegexObject, TextEndsAtTheFirstZeroByte) {
