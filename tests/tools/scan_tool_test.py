@@ -2,6 +2,7 @@
 """vantrel-scan as a user runs it: rows of a saved page, standard input,
 the pattern mode, and its errors."""
 import os
+import re
 import socket
 import subprocess
 import sys
@@ -22,6 +23,24 @@ EXPECTED_ROWS = (
 
 def run(args, stdin=b''):
     return subprocess.run([SCAN] + args, input=stdin, capture_output=True, timeout=30)
+
+
+def page_parts():
+    """result_page.html as the text before its rows, its two rows and the text after."""
+    with open(PAGE, 'rb') as f:
+        page = f.read()
+    rows = re.findall(rb'<tr class=.*?\t\t\t</tr>\n', page, re.S)
+    start = page.index(rows[0])
+    end = page.index(rows[-1]) + len(rows[-1])
+    return page[:start], rows, page[end:]
+
+
+def runaway_row(row):
+    """`row` with a link cell that drives the row pattern past the engine's
+    limits: the closing '" title="" target="_blank">' of the link line many
+    times over, then a line feed, so the row never matches."""
+    link = re.search(rb'<a href="(magnet:[^"]*)"', row).group(1)
+    return row.replace(link, b'" title="" target="_blank">' * 300 + b'\n')
 
 
 class ScanToolTest(unittest.TestCase):
@@ -67,6 +86,42 @@ class ScanToolTest(unittest.TestCase):
             result = run(['--pattern', pattern, '--case-sensitive', '--first-only', subject])
             self.assertEqual(result.stdout.decode('utf-8'), '2\tb\tb\t\n')
 
+    def test_runaway_rows_cost_only_themselves_and_a_time_budget_cut_is_told(self):
+        head, (first, second), tail = page_parts()
+        bad = runaway_row(first)
+        first_row, second_row = EXPECTED_ROWS.splitlines(keepends=True)
+        with tempfile.TemporaryDirectory() as tmp:
+            pages = {
+                'runaway': head + bad + first + bad + bad + second + bad + tail,
+                # Far more runaway rows than a short budget allows for.
+                'long': head + first + bad * 1000 + second + tail,
+                # Exponential backtracking from the line start of the a's.
+                'pattern': b'x|^(a+)+$',
+                'subject': b'x\n' + b'a' * 30 + b'!\nx',
+            }
+            for name, text in pages.items():
+                with open(os.path.join(tmp, name), 'wb') as f:
+                    f.write(text)
+            path = lambda name: os.path.join(tmp, name)  # noqa: E731
+            cases = [
+                # name, arguments, exit status, rows, words on stderr
+                ('runaway rows between good ones', [path('runaway')], 0, EXPECTED_ROWS,
+                 b'start positions skipped at the matcher\'s limits: 4'),
+                ('budget cut, next input still scanned',
+                 ['--time-budget', '100', path('long'), PAGE], 2,
+                 first_row + '2' + first_row[1:] + '3' + second_row[1:],
+                 b'matching timed out'),
+                # The pattern mode checks the engine's answers: one given up is a failure.
+                ('pattern mode', ['--pattern', path('pattern'), path('subject')], 2,
+                 '0\tx\t\n34\tx\t\n', b'start positions skipped at the matcher\'s limits: 1'),
+            ]
+            for name, args, status, rows, words in cases:
+                with self.subTest(name):
+                    result = run(args)
+                    self.assertEqual(result.returncode, status, result.stderr)
+                    self.assertEqual(result.stdout.decode('utf-8'), rows)
+                    self.assertIn(words, result.stderr)
+
     def test_web_addresses_are_fetched_and_numbered_on(self):
         with socket.socket() as probe:
             probe.bind(('127.0.0.1', 0))
@@ -79,6 +134,7 @@ class ScanToolTest(unittest.TestCase):
         finally:
             site.terminate()
             site.wait(timeout=10)
+            site.stdout.close()
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = result.stdout.decode('utf-8').splitlines()
         self.assertEqual([line.split('\t')[0] for line in lines], [str(n) for n in range(1, 41)])
@@ -98,6 +154,9 @@ class ScanToolTest(unittest.TestCase):
                 ('pattern without file', ['--pattern']),
                 ('missing pattern file', ['--pattern', missing, PAGE]),
                 ('rejected pattern', ['--pattern', pattern, PAGE]),
+                ('time budget without a number', ['--time-budget', PAGE]),
+                ('time budget of nothing', ['--time-budget', '0', PAGE]),
+                ('time budget beyond a day', ['--time-budget', '86400001', PAGE]),
             ]
             for name, args in cases:
                 with self.subTest(name):

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "net/fetch_url.h"
+#include "regex/pcre2_pattern.h"
 #include "regex/regex_object.h"
 #include "search/row_scan.h"
 #include "text/codepage.h"
@@ -19,7 +20,8 @@
 
 namespace {
 
-constexpr int exitUsage = 2;
+// A usage error, an input that cannot be read, or a run cut short.
+constexpr int exitError = 2;
 
 bool isWebAddress(const std::string& input) {
     return input.starts_with("http://") || input.starts_with("https://");
@@ -127,7 +129,29 @@ void printMatches(const RegexObject& regex) {
 
 int fail(const std::string& message) {
     std::cerr << "vantrel-scan: " << message << '\n';
-    return exitUsage;
+    return exitError;
+}
+
+enum class ScanMode { Rows, Pattern };
+
+// What the last run over `input` left out, on stderr; exit status 2 when the
+// time budget cut it. A start position given up at the matcher's limits costs
+// only a match starting there, as in the window; the pattern mode checks the
+// engine's answers, so there that too makes the status 2.
+int reportIncomplete(const RegexObject& regex, const std::string& input, ScanMode mode) {
+    const char* const found = mode == ScanMode::Rows ? "rows" : "matches";
+    int status = 0;
+    if (const int32_t skipped = regex.skippedStarts(); skipped > 0) {
+        std::cerr << "vantrel-scan: " << input
+                  << ": start positions skipped at the matcher's limits: " << skipped << '\n';
+        if (mode == ScanMode::Pattern) status = exitError;
+    }
+    if (regex.timedOut()) {
+        std::cerr << "vantrel-scan: " << input << ": matching timed out, " << found
+                  << " after the cut are missing\n";
+        status = exitError;
+    }
+    return status;
 }
 
 int runPattern(const ScanOptions& options) {
@@ -141,7 +165,7 @@ int runPattern(const ScanOptions& options) {
         return fail("pattern rejected");
     }
     printMatches(regex);
-    return 0;
+    return reportIncomplete(regex, options.inputs.front(), ScanMode::Pattern);
 }
 
 int runRows(const ScanOptions& options) {
@@ -155,6 +179,7 @@ int runRows(const ScanOptions& options) {
             break;
         }
         printRows(regex, *page, number);
+        if (reportIncomplete(regex, input, ScanMode::Rows) != 0) status = exitError;
     }
     // The HTTP client, set up by the first fetch, goes after the last one.
     cleanupNetwork();
@@ -168,7 +193,8 @@ int main(int argc, char** argv) {
     const std::optional<ScanOptions> options = parseScanOptions(argc, argv, error);
     if (!options) {
         std::cerr << "vantrel-scan: " << error << '\n' << scanUsage;
-        return exitUsage;
+        return exitError;
     }
+    if (options->timeBudget) setRunTimeBudget(*options->timeBudget);
     return options->patternFile ? runPattern(*options) : runRows(*options);
 }

@@ -1,15 +1,36 @@
 #include "tools/scan/scan_options.h"
 
+#include <charconv>
 #include <string_view>
 
 const char* const scanUsage =
-    "usage: vantrel-scan [FILE|URL...]\n"
+    "usage: vantrel-scan [--time-budget MS] [FILE|URL...]\n"
     "       vantrel-scan --pattern PATTERN_FILE [--case-sensitive] [--single-line]\n"
-    "                    [--first-only] [FILE]\n"
+    "                    [--first-only] [--time-budget MS] [FILE]\n"
     "Reads result pages (UTF-8) from files, http(s) addresses or standard input and\n"
     "prints one line per row: number, update time, size, file name, link, numbering\n"
     "on across pages. With --pattern it runs that\n"
-    "pattern and prints per match its byte offset, its text and each group's text.\n";
+    "pattern and prints per match its byte offset, its text and each group's text.\n"
+    "--time-budget sets how long the matching of one input may take; when it cuts a\n"
+    "run, what was found is printed, stderr says so and the exit status is 2.\n";
+
+namespace {
+
+// A day at most keeps the run's deadline far from the clock's range.
+constexpr long long maxBudgetMs = 24LL * 60 * 60 * 1000;
+
+// A whole number of milliseconds, from 1 to maxBudgetMs.
+std::optional<std::chrono::milliseconds> parseMilliseconds(std::string_view text) {
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 ||
+        value > maxBudgetMs) {
+        return std::nullopt;
+    }
+    return std::chrono::milliseconds(value);
+}
+
+}  // namespace
 
 std::optional<ScanOptions> parseScanOptions(int argc, char** argv, std::string& error) {
     ScanOptions options;
@@ -21,6 +42,13 @@ std::optional<ScanOptions> parseScanOptions(int argc, char** argv, std::string& 
                 return std::nullopt;
             }
             options.patternFile = argv[++i];
+        } else if (arg == "--time-budget") {
+            options.timeBudget = i + 1 < argc ? parseMilliseconds(argv[++i])
+                                              : std::optional<std::chrono::milliseconds>();
+            if (!options.timeBudget) {
+                error = "--time-budget needs a number of milliseconds, at most a day's";
+                return std::nullopt;
+            }
         } else if (arg == "--case-sensitive") {
             options.caseSensitive = true;
         } else if (arg == "--single-line") {

@@ -1,6 +1,7 @@
 // Command line of vantrel-scan.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@ struct ScanOptions {
     bool caseSensitive = false;
     bool multiLine = true;
     bool globalSearch = true;
+    // --time-budget MS: how long one input's run may take instead of the
+    // collect command's budget.
+    std::optional<std::chrono::milliseconds> timeBudget;
     std::vector<std::string> inputs;  // files, or "-" for standard input
 };
 
