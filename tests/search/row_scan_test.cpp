@@ -204,6 +204,47 @@ TEST(ScanPage, LineBreakInsideACapturedValueSkipsOnlyThatRow) {
     expectRow(rows[0], second);
 }
 
+// A link cell that holds the closing `" title="" target="_blank">` of the
+// pattern's link line many times and then a line feed: the two lazy groups and
+// the lazy link text try every pair of those copies, each time scanning to the
+// line's end, before the row fails, far beyond the engine's limits.
+std::string runawayLink() {
+    std::string link;
+    for (int i = 0; i < 300; ++i) link += "\" title=\"\" target=\"_blank\">";
+    return link + "\n";
+}
+const std::string badLink = runawayLink();
+const RowCells bad{"999", "2024-07-08", "1 GB", "bad.mkv", badLink};
+
+// Each runaway row costs its own start position only: every good row is listed,
+// before and after it, and the limit was reached once per runaway row.
+TEST(ScanPage, RunawayRowCostsOnlyItself) {
+    struct Case {
+        std::string_view what;
+        std::vector<const RowCells*> rows;  // in page order
+    };
+    const Case cases[] = {
+        {"between good rows", {&first, &bad, &second, &third}},
+        {"first and last", {&bad, &first, &second, &third, &bad}},
+        {"one after another", {&first, &bad, &bad, &bad, &second, &bad, &third}},
+    };
+    for (const Case& c : cases) {
+        std::string rows;
+        std::vector<const RowCells*> good;
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            rows += resultRowHtml(*c.rows[i], static_cast<int>(i));
+            if (c.rows[i] != &bad) good.push_back(c.rows[i]);
+        }
+        RegexObject regex;
+        const std::vector<ResultRow> got = scanPage(regex, page(rows));
+        ASSERT_EQ(got.size(), good.size()) << c.what;
+        for (size_t i = 0; i < got.size(); ++i) expectRow(got[i], *good[i]);
+        EXPECT_EQ(regex.skippedStarts(), static_cast<int32_t>(c.rows.size() - good.size()))
+            << c.what;
+        EXPECT_FALSE(regex.timedOut()) << c.what;
+    }
+}
+
 TEST(ScanPage, PageWithoutRowsGivesNone) {
     RegexObject regex;
     EXPECT_TRUE(scanPage(regex, "<html><body>nothing found</body></html>").empty());
