@@ -67,9 +67,16 @@ void showFailure(MainWindow& window, const FetchOutcome& outcome, uint32_t start
     setDetail(window.标签2, failureDetail(outcome, startTicks, tickCount()));
 }
 
-// The time a search took.
+// The time a search took, unless the row search ran out of its time budget:
+// then the status says the list is incomplete, and the time moves to the detail.
 void showDone(MainWindow& window, uint32_t startTicks, bool writeElapsed) {
-    if (writeElapsed) setText(window.标签2, elapsedMessage(startTicks, tickCount()));
+    const std::string elapsed = elapsedMessage(startTicks, tickCount());
+    if (resultRegex->timedOut()) {
+        setText(window.标签2, programText(u8"采集不完整：匹配超时"));
+        setDetail(window.标签2, elapsed);
+    } else if (writeElapsed) {
+        setText(window.标签2, elapsed);
+    }
 }
 
 // `pattern` as program text, with its one "{}" replaced by `value` (program

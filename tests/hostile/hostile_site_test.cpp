@@ -290,7 +290,7 @@ protected:
     }
 
     // A failure names its reason, with the host asked in the detail; a listed
-    // page tells the time it took.
+    // page tells the time it took, or that the row search was cut short.
     void expectStatus(const HostileCase& c, const char* step) {
         SCOPED_TRACE(step);
         if (c.expect.failure) {
@@ -298,6 +298,8 @@ protected:
             const std::string detail = statusDetail();
             EXPECT_NE(detail.find(searchHost), std::string::npos) << detail;
             EXPECT_NE(detail.find("，耗时"), std::string::npos) << detail;
+        } else if (resultRegex->timedOut()) {
+            EXPECT_EQ(statusLine(), "采集不完整：匹配超时");
         } else {
             EXPECT_TRUE(statusLine().starts_with("此次采集共耗时")) << statusLine();
             EXPECT_EQ(statusDetail(), "");
