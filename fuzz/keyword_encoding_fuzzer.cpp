@@ -10,8 +10,9 @@ namespace {
 
 constexpr size_t maxInput = 4 * 1024;
 
+// '#' is escaped: it would start a fragment, which never reaches the site.
 bool isSentAsIs(unsigned char b) {
-    return b >= 0x21 && b <= 0x7A;
+    return b >= 0x21 && b <= 0x7A && b != '#';
 }
 
 bool isUpperHex(char c) {
