@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "net/fetch_url.h"
+#include "regex/pcre2_pattern.h"
 #include "search/search_address.h"
 #include "search/search_commands.h"
 #include "tests/app/app_fixture.h"
@@ -43,6 +44,9 @@ constexpr milliseconds slack = 2500ms;
 constexpr milliseconds networkBound =
     answerPause + connectBound + stallBound + stallCheckInterval + slack;
 constexpr milliseconds trickleTime = tricklePieces * tricklePause;
+// The row search's time budget where a case expects to run it out: every start
+// position of such a page costs the engine its limit, so only the budget ends it.
+constexpr milliseconds matchBudget = 1000ms;
 // Kept at the program's own value: the loop must end at the real bound.
 const long redirectBound = RequestBounds{}.maxRedirects;
 
@@ -57,6 +61,10 @@ struct Expectation {
     // The reason the status line gives after "采集失败：", or null when the
     // page is listed.
     const char* failure = nullptr;
+    // The row search runs out of its time budget (lowered to matchBudget for
+    // the case): the rows found are listed and the status says the list is
+    // incomplete.
+    bool cutByBudget = false;
 };
 
 Answer sent(Delivery delivery) {
@@ -145,7 +153,7 @@ const HostileCase cases[] = {
     {"FiveMegabyteSingleLine",
      sent(Delivery::Whole),
      fiveMegabyteLinePage,
-     {.pageArrives = true, .within = networkBound}},
+     {.pageArrives = true, .within = networkBound + matchBudget, .cutByBudget = true}},
     {"UnclosedRowTags",
      sent(Delivery::Whole),
      unclosedRowTagsPage,
@@ -237,6 +245,8 @@ protected:
         lowered.connectTimeout = connectBound;
         lowered.stallTimeout = stallBound;
         setRequestBounds(lowered);
+        savedBudget_ = runTimeBudget();
+        if (GetParam().expect.cutByBudget) setRunTimeBudget(matchBudget);
         // The recorder must catch a hand-off of any scheme, or "nothing was
         // handed over" would prove nothing.
         ASSERT_TRUE(
@@ -252,6 +262,7 @@ protected:
         AppFixture::TearDown();
         site_.reset();
         setRequestBounds(saved_);
+        setRunTimeBudget(savedBudget_);
     }
 
     int rows() { return rowCount(window().超级列表框1); }
@@ -298,9 +309,11 @@ protected:
             const std::string detail = statusDetail();
             EXPECT_NE(detail.find(searchHost), std::string::npos) << detail;
             EXPECT_NE(detail.find("，耗时"), std::string::npos) << detail;
-        } else if (resultRegex->timedOut()) {
+        } else if (c.expect.cutByBudget) {
+            EXPECT_TRUE(resultRegex->timedOut());
             EXPECT_EQ(statusLine(), "采集不完整：匹配超时");
         } else {
+            EXPECT_FALSE(resultRegex->timedOut());
             EXPECT_TRUE(statusLine().starts_with("此次采集共耗时")) << statusLine();
             EXPECT_EQ(statusDetail(), "");
         }
@@ -358,6 +371,7 @@ protected:
 
 private:
     RequestBounds saved_;
+    std::chrono::milliseconds savedBudget_{};
 };
 
 TEST_P(HostileSiteTest, CollectAndNextPageHoldUp) {
