@@ -50,36 +50,10 @@ void scanHostilePage(benchmark::State& state) {
 }
 BENCHMARK(scanHostilePage)->Unit(benchmark::kMillisecond);
 
-// Text repeated `times` times.
-std::string repeated(std::string_view text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += text;
-    return out;
-}
-
-// 40 rows of the demo site, each followed by a row that drives the row pattern
-// far past the engine's limits (about 174 KB in all). Its link cell holds the
-// closing `" title="" target="_blank">` of the link line many times over and
-// then a line feed, so the row never matches (as in
-// tests/search/row_scan_test.cpp); its name holds `" target="_blank">` a few
-// times, and each of those is one more way through the line before, from which
-// the link line is tried anew. Each such row costs one start position up to the
-// limits; the good rows must all be listed, quickly.
-std::string pageWithRunawayRows() {
-    const std::string name = repeated("\" target=\"_blank\">", 20);
-    const std::string link = repeated("\" title=\"\" target=\"_blank\">", 89) + "\n";
-    std::string page = "<html><body><table>\n";
-    for (int i = 0; i < 40; ++i) {
-        const DemoRow row = demoRow("测试关键词", 1, i);
-        page += resultRowHtml(
-            {row.detailId, row.updateTime, row.size, htmlEscaped(row.name), row.magnet}, 2 * i);
-        page += resultRowHtml({row.detailId, row.updateTime, row.size, name, link}, 2 * i + 1);
-    }
-    return page + "</table></body></html>\n";
-}
-
+// 40 demo rows, each followed by a row that runs the row pattern into the
+// engine's limits (runawayRowsPage); every good row must be listed, quickly.
 void scanPageWithRunawayRows(benchmark::State& state) {
-    const std::string page = pageWithRunawayRows();
+    const std::string page = runawayRowsPage();
     RegexObject regex;
     size_t rows = 0;
     for (auto _ : state) {

@@ -149,6 +149,29 @@ std::string resultRowHtml(const RowCells& cells, int index) {
     return html;
 }
 
+namespace {
+
+std::string repeated(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+}  // namespace
+
+std::string runawayRowsPage() {
+    const std::string name = repeated("\" target=\"_blank\">", 20);
+    const std::string link = repeated("\" title=\"\" target=\"_blank\">", 89) + "\n";
+    std::string page = "<html><body><table>\n";
+    for (int i = 0; i < 40; ++i) {
+        const DemoRow row = demoRow("测试关键词", 1, i);
+        page += resultRowHtml(
+            {row.detailId, row.updateTime, row.size, htmlEscaped(row.name), row.magnet}, 2 * i);
+        page += resultRowHtml({row.detailId, row.updateTime, row.size, name, link}, 2 * i + 1);
+    }
+    return page + "</table></body></html>\n";
+}
+
 std::string htmlEscaped(std::string_view text) {
     std::string out;
     for (char c : text) {

@@ -49,6 +49,14 @@ int demoRowCount(int page);
 // markup (UTF-8, LF line ends). Benchmarks ask for any row count.
 std::string resultPageHtml(std::string_view keywordUtf8, int page, int rowCount);
 
+// 40 rows of the demo site, each followed by a row that drives the row pattern
+// far past the engine's limits (about 174 KB in all), for measuring what such
+// rows cost. The bad row's link cell holds the closing `" title="" target="_blank">`
+// of the link line many times over and then a line feed, so it never matches;
+// its name holds `" target="_blank">` a few times, and each of those is one
+// more way through the line before, from which the link line is tried anew.
+std::string runawayRowsPage();
+
 // The page the site answers `/s/<keyword>` and `/s/<keyword>/<page>` with.
 std::string demoPageHtml(std::string_view keywordUtf8, int page);
 
