@@ -2,11 +2,13 @@
 """vantrel-scan as a user runs it: rows of a saved page, standard input,
 the pattern mode, and its errors."""
 import os
+import http.server
 import re
 import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
 SCAN = None
@@ -41,6 +43,33 @@ def runaway_row(row):
     times over, then a line feed, so the row never matches."""
     link = re.search(rb'<a href="(magnet:[^"]*)"', row).group(1)
     return row.replace(link, b'" title="" target="_blank">' * 300 + b'\n')
+
+
+class ErrorPages(http.server.BaseHTTPRequestHandler):
+    """/<status>/rows answers with that status and result_page.html, /<status>/empty
+    with that status and a page without rows."""
+
+    def do_GET(self):
+        status, kind = self.path.strip('/').split('/')
+        if kind == 'rows':
+            with open(PAGE, 'rb') as f:
+                body = f.read()
+        else:
+            body = b'<html><body>Service Unavailable</body></html>'
+        self.send_response(int(status))
+        self.send_header('Content-Type', 'text/html; charset=utf-8')
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def closed_port_address():
+    with socket.socket() as probe:
+        probe.bind(('127.0.0.1', 0))
+        return 'http://127.0.0.1:%d/s/x' % probe.getsockname()[1]
 
 
 class ScanToolTest(unittest.TestCase):
@@ -140,6 +169,48 @@ class ScanToolTest(unittest.TestCase):
         self.assertEqual([line.split('\t')[0] for line in lines], [str(n) for n in range(1, 41)])
         self.assertTrue(all(line.split('\t')[4].startswith('magnet:?') for line in lines))
         self.assertIn('中', lines[0].split('\t')[3])
+
+    def test_row_fields_are_written_in_linear_tsv_form(self):
+        before, rows, after = page_parts()
+        # Every byte a field can hold that would break a column or reach the
+        # terminal as a control sequence; a field never holds a line break.
+        name = 'tab\there back\\slash \x1b]0;title\x07 esc\x1b[31mred del\x7f 中文'
+        row = rows[0].replace('中文名称.mkv'.encode('utf-8'), name.encode('utf-8'))
+        result = run(['-'], stdin=before + row + after)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        fields = result.stdout.decode('utf-8').rstrip('\n').split('\t')
+        self.assertEqual(len(fields), 5)
+        self.assertEqual(fields[3], 'tab\\there back\\\\slash \\x1b]0;title\\x07 '
+                                    'esc\\x1b[31mred del\\x7f 中文')
+
+    def test_help_goes_to_standard_output(self):
+        for flag in ('--help', '-h'):
+            with self.subTest(flag):
+                result = run([flag, PAGE])
+                self.assertEqual((result.returncode, result.stderr), (0, b''))
+                self.assertTrue(result.stdout.startswith(b'usage: vantrel-scan'))
+
+    def test_an_input_that_fails_is_told_and_the_others_are_scanned(self):
+        server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), ErrorPages)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        site = 'http://127.0.0.1:%d' % server.server_address[1]
+        refused = closed_port_address()
+        try:
+            with tempfile.TemporaryDirectory() as tmp:
+                missing = os.path.join(tmp, 'missing.html')
+                result = run([refused, site + '/503/empty', missing, site + '/404/rows', PAGE])
+        finally:
+            server.shutdown()
+            server.server_close()
+        self.assertEqual(result.returncode, 2)
+        # An error page with rows is listed, as the window lists it.
+        lines = result.stdout.decode('utf-8').splitlines()
+        self.assertEqual([line.split('\t')[0] for line in lines], ['1', '2', '3', '4'])
+        errors = result.stderr.decode('utf-8').splitlines()
+        self.assertEqual(len(errors), 3, errors)
+        self.assertTrue(errors[0].startswith('vantrel-scan: %s: could not connect to 127.0.0.1:' % refused))
+        self.assertEqual(errors[1], 'vantrel-scan: %s/503/empty: the site answered HTTP 503 without rows' % site)
+        self.assertEqual(errors[2], 'vantrel-scan: %s: cannot read it' % missing)
 
     def test_errors_go_to_stderr_with_exit_code_2(self):
         with tempfile.TemporaryDirectory() as tmp:

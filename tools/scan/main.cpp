@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,9 +62,47 @@ std::optional<std::string> readInput(const std::string& name) {
 
 // A page from a file, standard input or the web. A failed fetch gives an empty
 // page, exactly as it does for the collect command.
-std::optional<std::string> readPage(const std::string& input) {
-    if (isWebAddress(input)) return fetchUrl(input);
-    return readInput(input);
+// What a fetch that failed ended with, for the terminal.
+std::string fetchProblem(const FetchOutcome& outcome) {
+    static constexpr const char* words[] = {
+        "answered",
+        "could not connect to",
+        "could not find",
+        "timed out at",
+        "sent a response over the size bound from",
+        "cut the response short at",
+        "redirected too often at",
+        "is not an http(s) address, or redirects to one that is not, at",
+        "has a certificate that is not trusted at",
+        "could not be reached through the proxy at",
+        "was cancelled at",
+        "failed at",
+    };
+    static_assert(std::size(words) == static_cast<size_t>(FetchFailure::other) + 1);
+    std::string problem = words[static_cast<int>(outcome.failure)];
+    problem += ' ' + (outcome.host.empty() ? std::string("the address") : outcome.host);
+    if (!outcome.message.empty()) problem += " (" + outcome.message + ")";
+    return problem;
+}
+
+// A page from a file, standard input or the web; nothing, with `problem`
+// filled, when it cannot be had. An error page stays a page: whether it
+// failed depends on its rows (see runRows).
+std::optional<std::string> readPage(const std::string& input, FetchOutcome& outcome,
+                                    std::string& problem) {
+    outcome = {};
+    if (!isWebAddress(input)) {
+        std::optional<std::string> bytes = readInput(input);
+        if (!bytes) problem = "cannot read it";
+        return bytes;
+    }
+    std::string page = fetchUrl(input);
+    outcome = lastFetchOutcome();
+    if (outcome.failure != FetchFailure::none) {
+        problem = fetchProblem(outcome);
+        return std::nullopt;
+    }
+    return page;
 }
 
 // Writes all of `bytes` to standard output; a closed pipe or full disk ends
@@ -101,17 +140,51 @@ private:
     std::string block_;
 };
 
-// The rows as the collect command lists them: the same scan, the same numbering.
-void printRows(RegexObject& regex, std::string_view page, long& number) {
+// Appends `field` in the linear TSV form, so that no byte of a page can add a
+// column or a line, or reach the terminal as a control sequence.
+void appendTsvField(std::string& out, std::string_view field) {
+    static constexpr char hex[] = "0123456789abcdef";
+    for (const char c : field) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                if (byte < 0x20 || byte == 0x7F) {
+                    out += "\\x";
+                    out += hex[byte >> 4];
+                    out += hex[byte & 0xF];
+                } else {
+                    out += c;
+                }
+        }
+    }
+}
+
+// The rows as the collect command lists them: the same scan, the same
+// numbering. Returns how many there were.
+size_t printRows(RegexObject& regex, std::string_view page, long& number) {
     BlockWriter out;
-    for (const ResultRow& row : scanPage(regex, page)) {
+    const std::vector<ResultRow> rows = scanPage(regex, page);
+    for (const ResultRow& row : rows) {
         out.block() += std::to_string(++number);
         for (const std::string* cell : {&row.updateTime, &row.size, &row.name, &row.link}) {
             out.block() += '\t';
-            out.block() += gbkToUtf8(*cell);
+            appendTsvField(out.block(), gbkToUtf8(*cell));
         }
         out.endLine();
     }
+    return rows.size();
 }
 
 void printMatches(const RegexObject& regex) {
@@ -173,12 +246,18 @@ int runRows(const ScanOptions& options) {
     long number = 0;
     int status = 0;
     for (const std::string& input : options.inputs) {
-        const std::optional<std::string> page = readPage(input);
+        FetchOutcome outcome;
+        std::string problem;
+        const std::optional<std::string> page = readPage(input, outcome, problem);
         if (!page) {
-            status = fail("cannot read " + input);
-            break;
+            status = fail(input + ": " + problem);
+            continue;
         }
-        printRows(regex, *page, number);
+        // An error status with rows is still a result page, as in the window.
+        if (printRows(regex, *page, number) == 0 && outcome.httpStatus >= 400) {
+            status = fail(input + ": the site answered HTTP " + std::to_string(outcome.httpStatus) +
+                          " without rows");
+        }
         if (reportIncomplete(regex, input, ScanMode::Rows) != 0) status = exitError;
     }
     // The HTTP client, set up by the first fetch, goes after the last one.
@@ -194,6 +273,10 @@ int main(int argc, char** argv) {
     if (!options) {
         std::cerr << "vantrel-scan: " << error << '\n' << scanUsage;
         return exitError;
+    }
+    if (options->help) {
+        std::cout << scanUsage;
+        return 0;
     }
     if (options->timeBudget) setRunTimeBudget(*options->timeBudget);
     return options->patternFile ? runPattern(*options) : runRows(*options);

@@ -12,7 +12,11 @@ const char* const scanUsage =
     "on across pages. With --pattern it runs that\n"
     "pattern and prints per match its byte offset, its text and each group's text.\n"
     "--time-budget sets how long the matching of one input may take; when it cuts a\n"
-    "run, what was found is printed, stderr says so and the exit status is 2.\n";
+    "run, what was found is printed, stderr says so and the exit status is 2.\n"
+    "Row fields are written in the linear TSV form: backslash, tab, line feed and\n"
+    "carriage return as \\\\ \\t \\n \\r, other control characters as \\xHH.\n"
+    "An input that cannot be read or fetched, or an error page without rows, is\n"
+    "named on stderr; the other inputs are still scanned, and the exit status is 2.\n";
 
 namespace {
 
@@ -36,6 +40,10 @@ std::optional<ScanOptions> parseScanOptions(int argc, char** argv, std::string& 
     ScanOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return options;
+        }
         if (arg == "--pattern") {
             if (i + 1 >= argc) {
                 error = "--pattern needs a file";

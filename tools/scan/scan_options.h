@@ -15,6 +15,7 @@ struct ScanOptions {
     // collect command's budget.
     std::optional<std::chrono::milliseconds> timeBudget;
     std::vector<std::string> inputs;  // files, or "-" for standard input
+    bool help = false;                // --help or -h: print the usage and stop
 };
 
 // Parses argv; on a usage error returns nothing and fills `error`.
