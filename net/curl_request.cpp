@@ -168,6 +168,7 @@ void setTransportOptions(CURL* curl, const RequestBounds& bounds) {
     setOption(curl, CURLOPT_PATH_AS_IS, 1L);
     setOption(curl, CURLOPT_USERAGENT, browserUserAgent);
     setOption(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    if (!trustedCaFile.empty()) setOption(curl, CURLOPT_CAINFO, trustedCaFile.c_str());
 }
 
 void setTimeOptions(CURL* curl, const RequestBounds& bounds, StallWatch& watch) {

@@ -88,6 +88,11 @@ RequestBounds requestBounds();
 // Replaces the bounds. Set them while no request runs.
 void setRequestBounds(const RequestBounds& bounds);
 
+// The certificates of the authorities to trust for https, a PEM file, in place
+// of libcurl's default bundle: tests make their own authority. Empty (the
+// default) trusts the system's store. Set it while no request runs.
+void setTrustedCaFile(std::string path);
+
 // ---- Waiting ---------------------------------------------------------------
 
 // How the calling thread waits for the request worker. net/ knows nothing of
@@ -120,6 +125,7 @@ extern std::string requestMethod;
 extern std::string requestBody;
 extern std::uint32_t requestTimeoutMs;
 extern std::string responseText;
+extern std::string trustedCaFile;  // see setTrustedCaFile
 extern FetchOutcome responseOutcome;
 
 struct CurlEasyDeleter {
