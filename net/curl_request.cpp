@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -145,6 +146,79 @@ CurlSlist requestHeaders(bool post, std::size_t bodyBytes) {
     return list;
 }
 
+// ---- Proxy -----------------------------------------------------------------
+
+// The scheme of `url`, lower-cased; empty when it has none.
+std::string schemeOf(std::string_view url) {
+    const std::size_t end = url.find("://");
+    std::string scheme;
+    if (end == std::string_view::npos) return scheme;
+    for (const char c : url.substr(0, end)) scheme += asciiLower(c);
+    return scheme;
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The proxy the environment names for `scheme`, read as libcurl reads it:
+// http_proxy in lower case only (a web server's CGI sets HTTP_PROXY from a
+// request header), https_proxy or HTTPS_PROXY, then all_proxy or ALL_PROXY.
+std::string environmentProxy(const std::string& scheme) {
+    std::string proxy;
+    if (scheme == "http") proxy = environment("http_proxy");
+    if (scheme == "https") {
+        proxy = environment("https_proxy");
+        if (proxy.empty()) proxy = environment("HTTPS_PROXY");
+    }
+    if (proxy.empty()) proxy = environment("all_proxy");
+    if (proxy.empty()) proxy = environment("ALL_PROXY");
+    return proxy;
+}
+
+// Loopback addresses never go through a proxy, as in the browsers: a proxy
+// elsewhere cannot reach this machine's own servers.
+constexpr const char* loopbackHosts = "localhost,127.0.0.0/8,::1";
+
+// The hosts that go direct: the environment's no_proxy (or NO_PROXY) and loopback.
+std::string directHosts() {
+    std::string hosts = environment("no_proxy");
+    if (hosts.empty()) hosts = environment("NO_PROXY");
+    if (hosts == "*") return hosts;
+    return hosts.empty() ? loopbackHosts : hosts + "," + loopbackHosts;
+}
+
+// The host of a "host:port" (brackets of an IPv6 address removed), lower-cased.
+std::string hostName(std::string_view hostAndPort) {
+    if (hostAndPort.starts_with('['))
+        return std::string(hostAndPort.substr(1, hostAndPort.find(']') - 1));
+    std::string host;
+    for (const char c : hostAndPort.substr(0, hostAndPort.rfind(':'))) host += asciiLower(c);
+    return host;
+}
+
+// Whether `host` goes direct by `directHosts()`: loopback, "*", or an entry
+// that is the host or a domain it lies in. Used to tell a failing proxy
+// from a failing site; libcurl itself decides the route.
+bool goesDirect(const std::string& host) {
+    if (host == "localhost" || host == "::1" || host.starts_with("127.")) return true;
+    std::string_view rest = directHosts();
+    if (rest == "*") return true;
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find_first_of(", ");
+        std::string_view entry = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        if (entry.starts_with('.')) entry.remove_prefix(1);
+        if (entry.empty()) continue;
+        std::string lower;
+        for (const char c : entry) lower += asciiLower(c);
+        if (host == lower || (host.size() > lower.size() && host.ends_with("." + lower)))
+            return true;
+    }
+    return false;
+}
+
 // ---- Options ---------------------------------------------------------------
 
 CURL* ensureHttpObject() {
@@ -162,12 +236,13 @@ void setTransportOptions(CURL* curl, const RequestBounds& bounds) {
     // A POST stays a POST with its body on every redirect, so the
     // Content-Length we set always matches what is sent.
     setOption(curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
-    // The program reads no environment: no proxy from http_proxy and the like.
-    setOption(curl, CURLOPT_PROXY, "");
     // Send the address unchanged; a keyword of ".." must not climb the path.
     setOption(curl, CURLOPT_PATH_AS_IS, 1L);
     setOption(curl, CURLOPT_USERAGENT, browserUserAgent);
     setOption(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    // The environment's proxy, set here so that loopback can be kept from it.
+    setOption(curl, CURLOPT_PROXY, environmentProxy(schemeOf(requestUrl)).c_str());
+    setOption(curl, CURLOPT_NOPROXY, directHosts().c_str());
     if (!trustedCaFile.empty()) setOption(curl, CURLOPT_CAINFO, trustedCaFile.c_str());
 }
 
@@ -324,11 +399,24 @@ FetchFailure failureOf(CURLcode result, const BodySink& sink, const StallWatch& 
     }
 }
 
+// A connection that fails on the way to a proxy, or a tunnel the proxy
+// refuses, is the proxy's failure, not the site's.
+FetchFailure viaProxy(FetchFailure failure, CURL* curl) {
+    long connectCode = 0;
+    curlLibrary()->easyGetinfo(curl, CURLINFO_HTTP_CONNECTCODE, &connectCode);
+    if (failure == FetchFailure::couldNotConnect || connectCode >= 400)
+        return FetchFailure::proxyFailed;
+    return failure;
+}
+
 FetchOutcome outcomeOf(CURL* curl, CURLcode result, const char* errorText, const BodySink& sink,
                        const StallWatch& watch, bool cancelled) {
     FetchOutcome outcome;
     outcome.failure = failureOf(result, sink, watch, cancelled);
     outcome.host = hostAndPort(requestUrl);
+    const bool proxied =
+        !environmentProxy(schemeOf(requestUrl)).empty() && !goesDirect(hostName(outcome.host));
+    if (proxied && result != CURLE_OK) outcome.failure = viaProxy(outcome.failure, curl);
     long status = 0;
     if (curl && curlLibrary()->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
         outcome.httpStatus = status;

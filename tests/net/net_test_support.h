@@ -4,9 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
 
 #include "net/fetch_url.h"
+
+// The variables through which the environment names proxies. Tests run
+// without them unless they set their own: a proxy of the machine must not
+// decide what a test sees.
+inline constexpr const char* proxyVariables[] = {
+    "http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"};
+
+inline void clearProxyVariables() {
+    for (const char* name : proxyVariables) unsetenv(name);
+}
 
 class NetTest : public ::testing::Test {
 protected:
@@ -15,6 +27,7 @@ protected:
     static constexpr std::chrono::milliseconds totalBound{2500};
 
     void SetUp() override {
+        clearProxyVariables();
         saved_ = requestBounds();
         RequestBounds lowered = saved_;
         lowered.connectTimeout = connectBound;
@@ -25,6 +38,7 @@ protected:
     void TearDown() override {
         setRequestBounds(saved_);
         setRequestWaitHook({});
+        clearProxyVariables();
     }
 
 private:

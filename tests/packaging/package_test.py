@@ -126,13 +126,14 @@ class InstalledTree(unittest.TestCase):
         result = run([self.path('bin/vantrel-scan'), '--pattern', pattern], input='abbc')
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn('bb', result.stdout)
-        # The installed scanner reaches the network: a refused connection is an
-        # empty page, as in the window.
+        # The installed scanner loads libcurl and reaches the network: a refused
+        # connection is told as one (without libcurl it would say so instead).
         with socket.socket() as probe:
             probe.bind(('127.0.0.1', 0))
             closed = 'http://127.0.0.1:%d/' % probe.getsockname()[1]
         result = run([self.path('bin/vantrel-scan'), closed])
-        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, '', ''))
+        self.assertEqual((result.returncode, result.stdout), (2, ''))
+        self.assertIn('could not connect to 127.0.0.1:', result.stderr)
 
     def test_icons_have_their_sizes(self):
         self.assertEqual(ElementTree.parse(self.path(SVG)).getroot().tag, '{http://www.w3.org/2000/svg}svg')

@@ -2,9 +2,14 @@
 #include <QApplication>
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A proxy of the machine must not decide what a test sees.
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                             "no_proxy", "NO_PROXY"})
+        unsetenv(name);
     QApplication app(argc, argv);
     // Stand in for a desktop whose own style is not the themed one, so that
     // switching the theme on and off can be seen.
