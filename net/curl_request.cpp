@@ -203,7 +203,8 @@ std::string hostName(std::string_view hostAndPort) {
 // from a failing site; libcurl itself decides the route.
 bool goesDirect(const std::string& host) {
     if (host == "localhost" || host == "::1" || host.starts_with("127.")) return true;
-    std::string_view rest = directHosts();
+    const std::string hosts = directHosts();
+    std::string_view rest = hosts;
     if (rest == "*") return true;
     while (!rest.empty()) {
         const std::size_t comma = rest.find_first_of(", ");
