@@ -2,8 +2,12 @@
 
 #include <QColor>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QStringList>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <array>
 #include <iterator>
@@ -101,6 +105,22 @@ bool ResultModel::holds(int row, int column) const {
     return row >= 0 && row < int(rows_.size()) && column >= 0 && column < listColumnCount;
 }
 
+namespace {
+
+// Names keep their start and their end (resolution, release group) in sight.
+class MiddleElidingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
+
+}  // namespace
+
 ResultList::ResultList(QWidget* parent) : QTableView(parent), model_(new ResultModel(this)) {
     setModel(model_);
     setUpColumns();
@@ -115,6 +135,25 @@ void ResultList::mouseReleaseEvent(QMouseEvent* event) {
         emit rightClicked();
 }
 
+bool ResultList::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.data().toString();
+    // The room the cell's text has: its width less the margins the style draws.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const bool cut =
+        (index.column() == nameColumn || index.column() == linkColumn) &&
+        fontMetrics().horizontalAdvance(text) > columnWidth(index.column()) - 2 * margin;
+    if (cut) {
+        QToolTip::showText(help->globalPos(), text.left(tooltipCharacters), viewport(),
+                           visualRect(index));
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
+}
+
 void ResultList::setUpColumns() {
     QHeaderView* header = horizontalHeader();
     header->setSectionsMovable(true);
@@ -126,6 +165,7 @@ void ResultList::setUpColumns() {
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int column = 0; column < listColumnCount; ++column)
         header->resizeSection(column, columnWidths[column]);
+    setItemDelegateForColumn(nameColumn, new MiddleElidingDelegate(this));
     setSortingEnabled(false);
 }
 

@@ -62,6 +62,9 @@ public:
 
     ResultModel& resultModel() const { return *model_; }
 
+    // The longest text a cut cell shows as its tooltip.
+    static constexpr int tooltipCharacters = 2000;
+
 signals:
     // Raised on each right click inside the rows area, once the click has updated
     // the selection (a right click on a row selects that row).
@@ -69,6 +72,8 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A name or link cut short by its column shows its whole text as a tooltip.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void setUpColumns();

@@ -1,5 +1,7 @@
 #include "ui/window_handlers.h"
 
+#include <QLineEdit>
+
 #include "ui/main_window.h"
 #include "ui/toolkit.h"
 
@@ -31,6 +33,11 @@ void bindSelect(QAction* item, const Handler<void()>& handler) {
 
 void connectEvents(MainWindow& window, const WindowHandlers& handlers) {
     bindClick(window.采集按钮, handlers.onCollectClicked);
+    // Enter in the keyword box collects, for keyboard users; the buttons stay
+    // non-default. An input method commits its composition without a
+    // returnPressed, so the Enter that ends a composition does not collect.
+    QObject::connect(window.搜索编辑框, &QLineEdit::returnPressed, window.搜索编辑框,
+                     [handler = handlers.onCollectClicked] { handler(); });
     bindClick(window.下一页按钮, handlers.onNextPageClicked);
     bindClick(window.搜索按钮, handlers.onSearchClicked);
     bindClick(window.按钮1, handlers.onSupportButton1Clicked);

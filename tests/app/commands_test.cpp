@@ -170,6 +170,23 @@ TEST_F(CommandsTest, CollectListsTheFirstPage) {
     EXPECT_EQ(requestedPaths(), std::vector<std::string>{encodedKeyword});
 }
 
+TEST_F(CommandsTest, EnterInTheKeywordBoxCollects) {
+    serve(serveDemo);
+    // An input method ends its composition with a commit, not with Enter.
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("老炮儿"));
+    QApplication::sendEvent(window().搜索编辑框, &composed);
+    EXPECT_TRUE(requestedPaths().empty());
+    window().搜索编辑框->setText(QString::fromStdString(keyword));
+    QTest::keyClick(window().搜索编辑框, Qt::Key_Return);
+    ASSERT_EQ(rows(), 20);
+    expectDemoRows(0, 1, true);
+    EXPECT_EQ(requestedPaths(), std::vector<std::string>{encodedKeyword});
+    // The buttons are not default buttons: Enter elsewhere collects nothing.
+    QTest::keyClick(window().页数编辑框, Qt::Key_Return);
+    EXPECT_EQ(requestedPaths().size(), 1u);
+}
+
 TEST_F(CommandsTest, NextPageAppendsAfterTheListedRows) {
     serve(serveDemo);
     click(window().采集按钮);

@@ -1,7 +1,10 @@
 // The result list through the toolkit operations, and what the user does to it
 // with the mouse.
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include <string>
 #include <vector>
@@ -58,6 +61,39 @@ TEST_F(ListOpsTest, CellsReadBackWholeAndOutsideTheListAsEmptyText) {
     }
     EXPECT_EQ(rowCount(list), 2);
     EXPECT_EQ(list->model()->index(1, 4).data().toString(), u"老炮儿.mkv"_s);
+}
+
+// A name or link cut short by its column shows its whole text as a tooltip
+// (at most the first 2,000 characters); a whole one, or another column, none.
+TEST_F(ListOpsTest, CutNameOrLinkShowsItsTextAsTooltip) {
+    const std::string longName(3000, 'n');
+    const std::string longLink = "magnet:?xt=urn:btih:" + std::string(200, 'a');
+    struct Case {
+        const char* what;
+        int column;
+        std::string text;
+        QString tooltip;  // empty: none shown
+    };
+    const Case cases[] = {
+        {"long name", nameColumn, longName, QString(2000, u'n')},
+        {"long link", linkColumn, longLink, QString::fromStdString(longLink)},
+        {"short name", nameColumn, "short.mkv", {}},
+        {"long size", sizeColumn, longName, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+        deleteAllRows(list);
+        setCellText(list, insertRow(list), c.column, c.text);
+        const QPoint at = list->visualRect(list->model()->index(0, c.column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        EXPECT_EQ(QToolTip::isVisible(), !c.tooltip.isEmpty());
+        if (!c.tooltip.isEmpty()) {
+            EXPECT_EQ(QToolTip::text(), c.tooltip);
+        }
+        QToolTip::hideText();
+    }
 }
 
 TEST_F(ListOpsTest, CurrentRowFollowsClicksOfEitherButton) {
