@@ -99,6 +99,9 @@ int checkStall(void* userData, curl_off_t, curl_off_t downloaded, curl_off_t, cu
     return watch.stalled ? 1 : 0;
 }
 
+// See setTrustedCaFile; read by the worker, set while no request runs.
+std::string trustedCaFile;
+
 // ---- Method and headers ----------------------------------------------------
 
 struct CurlSlistDeleter {
@@ -106,19 +109,18 @@ struct CurlSlistDeleter {
 };
 using CurlSlist = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+std::string asciiLowered(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
 }
 
 // True for "post" in any letter case; every other method, the empty one
 // included, is sent as GET.
 bool isPostMethod(std::string_view method) {
-    constexpr std::string_view post = "post";
-    if (method.size() != post.size()) return false;
-    for (std::size_t i = 0; i < post.size(); ++i) {
-        if (asciiLower(method[i]) != post[i]) return false;
-    }
-    return true;
+    return asciiLowered(method) == "post";
 }
 
 void append(CurlSlist& list, const std::string& line) {
@@ -151,10 +153,7 @@ CurlSlist requestHeaders(bool post, std::size_t bodyBytes) {
 // The scheme of `url`, lower-cased; empty when it has none.
 std::string schemeOf(std::string_view url) {
     const std::size_t end = url.find("://");
-    std::string scheme;
-    if (end == std::string_view::npos) return scheme;
-    for (const char c : url.substr(0, end)) scheme += asciiLower(c);
-    return scheme;
+    return end == std::string_view::npos ? std::string() : asciiLowered(url.substr(0, end));
 }
 
 std::string environment(const char* name) {
@@ -189,32 +188,38 @@ std::string directHosts() {
     return hosts.empty() ? loopbackHosts : hosts + "," + loopbackHosts;
 }
 
+// How this request is routed, read from the environment once per request.
+struct Route {
+    std::string proxy;        // empty: none
+    std::string directHosts;  // see directHosts()
+};
+
+Route routeOf(std::string_view url) {
+    return {environmentProxy(schemeOf(url)), directHosts()};
+}
+
 // The host of a "host:port" (brackets of an IPv6 address removed), lower-cased.
 std::string hostName(std::string_view hostAndPort) {
     if (hostAndPort.starts_with('['))
         return std::string(hostAndPort.substr(1, hostAndPort.find(']') - 1));
-    std::string host;
-    for (const char c : hostAndPort.substr(0, hostAndPort.rfind(':'))) host += asciiLower(c);
-    return host;
+    return asciiLowered(hostAndPort.substr(0, hostAndPort.rfind(':')));
 }
 
-// Whether `host` goes direct by `directHosts()`: loopback, "*", or an entry
-// that is the host or a domain it lies in. Used to tell a failing proxy
+// Whether `host` goes direct by the route's direct hosts: loopback, "*", or an
+// entry that is the host or a domain it lies in. Used to tell a failing proxy
 // from a failing site; libcurl itself decides the route.
-bool goesDirect(const std::string& host) {
+bool goesDirect(const std::string& host, std::string_view directHosts) {
     if (host == "localhost" || host == "::1" || host.starts_with("127.")) return true;
-    const std::string hosts = directHosts();
-    std::string_view rest = hosts;
-    if (rest == "*") return true;
+    if (directHosts == "*") return true;
+    std::string_view rest = directHosts;
     while (!rest.empty()) {
         const std::size_t comma = rest.find_first_of(", ");
         std::string_view entry = rest.substr(0, comma);
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
         if (entry.starts_with('.')) entry.remove_prefix(1);
         if (entry.empty()) continue;
-        std::string lower;
-        for (const char c : entry) lower += asciiLower(c);
-        if (host == lower || (host.size() > lower.size() && host.ends_with("." + lower)))
+        const std::string domain = asciiLowered(entry);
+        if (host == domain || (host.size() > domain.size() && host.ends_with("." + domain)))
             return true;
     }
     return false;
@@ -227,7 +232,7 @@ CURL* ensureHttpObject() {
     return httpObject.get();
 }
 
-void setTransportOptions(CURL* curl, const RequestBounds& bounds) {
+void setTransportOptions(CURL* curl, const RequestBounds& bounds, const Route& route) {
     setOption(curl, CURLOPT_NOSIGNAL, 1L);
     // Only web pages: no file:, ftp: or other scheme, also not after a redirect.
     setOption(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -242,8 +247,8 @@ void setTransportOptions(CURL* curl, const RequestBounds& bounds) {
     setOption(curl, CURLOPT_USERAGENT, browserUserAgent);
     setOption(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     // The environment's proxy, set here so that loopback can be kept from it.
-    setOption(curl, CURLOPT_PROXY, environmentProxy(schemeOf(requestUrl)).c_str());
-    setOption(curl, CURLOPT_NOPROXY, directHosts().c_str());
+    setOption(curl, CURLOPT_PROXY, route.proxy.c_str());
+    setOption(curl, CURLOPT_NOPROXY, route.directHosts.c_str());
     if (!trustedCaFile.empty()) setOption(curl, CURLOPT_CAINFO, trustedCaFile.c_str());
 }
 
@@ -340,7 +345,6 @@ CURLcode transfer(CURLM* multi, CURL* curl, bool& cancelled) {
 std::string hostAndPort(std::string_view url) {
     const std::size_t schemeEnd = url.find("://");
     if (schemeEnd == std::string_view::npos) return {};
-    std::string_view scheme = url.substr(0, schemeEnd);
     std::string_view authority = url.substr(schemeEnd + 3);
     authority = authority.substr(0, authority.find_first_of("/?#"));
     if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
@@ -350,10 +354,9 @@ std::string hostAndPort(std::string_view url) {
     const bool hasPort = colon != std::string_view::npos &&
                          (authority.front() != '[' || authority.rfind(']') < colon);
     if (hasPort) return std::string(authority);
-    std::string lowerScheme;
-    for (const char c : scheme) lowerScheme += asciiLower(c);
-    if (lowerScheme == "http") return std::string(authority) + ":80";
-    if (lowerScheme == "https") return std::string(authority) + ":443";
+    const std::string scheme = schemeOf(url);
+    if (scheme == "http") return std::string(authority) + ":80";
+    if (scheme == "https") return std::string(authority) + ":443";
     return std::string(authority);
 }
 
@@ -411,12 +414,12 @@ FetchFailure viaProxy(FetchFailure failure, CURL* curl) {
 }
 
 FetchOutcome outcomeOf(CURL* curl, CURLcode result, const char* errorText, const BodySink& sink,
-                       const StallWatch& watch, bool cancelled) {
+                       const StallWatch& watch, bool cancelled, const Route& route) {
     FetchOutcome outcome;
     outcome.failure = failureOf(result, sink, watch, cancelled);
     outcome.host = hostAndPort(requestUrl);
     const bool proxied =
-        !environmentProxy(schemeOf(requestUrl)).empty() && !goesDirect(hostName(outcome.host));
+        !route.proxy.empty() && !goesDirect(hostName(outcome.host), route.directHosts);
     if (proxied && result != CURLE_OK) outcome.failure = viaProxy(outcome.failure, curl);
     long status = 0;
     if (curl && curlLibrary()->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
@@ -449,9 +452,10 @@ void performRequest() {
     BodySink sink(bounds.maxBodyBytes);
     StallWatch watch(bounds.stallTimeout);
     char errorText[CURL_ERROR_SIZE] = {};
+    const Route route = routeOf(requestUrl);
 
     setOption(curl, CURLOPT_URL, requestUrl.c_str());
-    setTransportOptions(curl, bounds);
+    setTransportOptions(curl, bounds, route);
     setTimeOptions(curl, bounds, watch);
     setMethodOptions(curl, post);
     setOption(curl, CURLOPT_HTTPHEADER, headers.get());
@@ -460,10 +464,14 @@ void performRequest() {
 
     bool cancelled = false;
     const CURLcode result = transfer(requestMulti.get(), curl, cancelled);
-    responseOutcome = outcomeOf(curl, result, errorText, sink, watch, cancelled);
+    responseOutcome = outcomeOf(curl, result, errorText, sink, watch, cancelled, route);
     // Drop the pointers to this request's locals; the open connections stay.
     lib->easyReset(curl);
     responseText = result == CURLE_OK ? std::move(sink.text) : std::string();
+}
+
+void setTrustedCaFile(std::string path) {
+    trustedCaFile = std::move(path);
 }
 
 void armCancel() {

@@ -14,7 +14,6 @@ std::string requestMethod;
 std::string requestBody;
 std::uint32_t requestTimeoutMs = 0;
 std::string responseText;
-std::string trustedCaFile;
 FetchOutcome responseOutcome;
 CurlEasy httpObject;
 
@@ -78,10 +77,6 @@ std::string fetchUrl(std::string_view url, std::string_view method, std::string_
 
 FetchOutcome lastFetchOutcome() {
     return responseOutcome;
-}
-
-void setTrustedCaFile(std::string path) {
-    trustedCaFile = std::move(path);
 }
 
 RequestBounds requestBounds() {

@@ -125,7 +125,6 @@ extern std::string requestMethod;
 extern std::string requestBody;
 extern std::uint32_t requestTimeoutMs;
 extern std::string responseText;
-extern std::string trustedCaFile;  // see setTrustedCaFile
 extern FetchOutcome responseOutcome;
 
 struct CurlEasyDeleter {

@@ -7,14 +7,14 @@
 #include <httplib.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
+#include "http_server.h"
 #include "net/fetch_url.h"
 #include "net_test_support.h"
 
@@ -46,35 +46,15 @@ private:
     fs::path folder_;
 };
 
-class TlsServer {
-public:
-    explicit TlsServer(const TestCertificate& certificate)
-        : server_(certificate.cert().c_str(), certificate.key().c_str()) {
-        if (!server_.is_valid()) throw std::runtime_error("TLS server cannot start");
-        server_.Get("/", [](const httplib::Request&, httplib::Response& r) {
-            r.set_content("secure page", "text/html");
+HttpServer tlsServer(const TestCertificate& certificate) {
+    return HttpServer(
+        std::make_unique<httplib::SSLServer>(certificate.cert().c_str(), certificate.key().c_str()),
+        "https", [](httplib::Server& s) {
+            s.Get("/", [](const httplib::Request&, httplib::Response& r) {
+                r.set_content("secure page", "text/html");
+            });
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~TlsServer() {
-        releaseHttpObject();
-        server_.stop();
-        thread_.join();
-    }
-    TlsServer(const TlsServer&) = delete;
-    TlsServer& operator=(const TlsServer&) = delete;
-
-    std::string url(const std::string& host) const {
-        return "https://" + host + ":" + std::to_string(port_) + "/";
-    }
-
-private:
-    httplib::SSLServer server_;
-    int port_ = -1;
-    std::thread thread_;
-};
+}
 
 class TlsTest : public NetTest {
 protected:
@@ -84,12 +64,12 @@ protected:
     }
 
     TestCertificate certificate;
-    TlsServer server{certificate};
+    HttpServer server = tlsServer(certificate);
 };
 
 TEST_F(TlsTest, PageArrivesWhenTheAuthorityIsTrusted) {
     setTrustedCaFile(certificate.cert());
-    EXPECT_EQ(fetchUrl(server.url("127.0.0.1")), "secure page");
+    EXPECT_EQ(fetchUrl(server.url("/", "127.0.0.1")), "secure page");
     EXPECT_EQ(lastFetchOutcome().failure, FetchFailure::none);
     EXPECT_EQ(lastFetchOutcome().httpStatus, 200);
 }
@@ -108,7 +88,7 @@ TEST_F(TlsTest, UntrustedOrMismatchedCertificateIsToldAndNothingRead) {
         SCOPED_TRACE(c.what);
         setTrustedCaFile(c.caFile);
         releaseHttpObject();  // a new connection, so the certificate is checked again
-        EXPECT_EQ(fetchUrl(server.url(c.host)), "");
+        EXPECT_EQ(fetchUrl(server.url("/", c.host)), "");
         EXPECT_EQ(lastFetchOutcome().failure, FetchFailure::certificateNotTrusted)
             << lastFetchOutcome().message;
     }

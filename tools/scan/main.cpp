@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
-#include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,21 +26,26 @@ bool isWebAddress(const std::string& input) {
     return input.starts_with("http://") || input.starts_with("https://");
 }
 
-struct FileCloser {
-    void operator()(const int* fd) const noexcept {
-        if (*fd > STDIN_FILENO) close(*fd);
-        delete fd;
+// An open file descriptor, closed when it goes; standard input stays open.
+struct FileDescriptor {
+    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
+    ~FileDescriptor() {
+        if (fd > STDIN_FILENO) close(fd);
     }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    const int fd;
 };
-using File = std::unique_ptr<int, FileCloser>;
 
 // The whole of a file, or of standard input for "-"; nothing when it cannot
 // be read (a missing file, a directory, a read error). A regular file is read
 // into a string of its size at once: a page may be tens of megabytes.
 std::optional<std::string> readInput(const std::string& name) {
-    const File file(new int(name == "-" ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC)));
+    const FileDescriptor file{name == "-" ? STDIN_FILENO
+                                          : open(name.c_str(), O_RDONLY | O_CLOEXEC)};
     struct stat info {};
-    if (*file < 0 || fstat(*file, &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+    if (file.fd < 0 || fstat(file.fd, &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
     std::string bytes;
     size_t size = 0;
     const size_t room = S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) + 1 : 1 << 16;
@@ -50,7 +53,7 @@ std::optional<std::string> readInput(const std::string& name) {
     bytes.resize(room);
     for (;;) {
         if (size == bytes.size()) bytes.resize(bytes.size() * 2);
-        const ssize_t got = read(*file, bytes.data() + size, bytes.size() - size);
+        const ssize_t got = read(file.fd, bytes.data() + size, bytes.size() - size);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return std::nullopt;
         if (got == 0) break;
@@ -60,26 +63,39 @@ std::optional<std::string> readInput(const std::string& name) {
     return bytes;
 }
 
-// A page from a file, standard input or the web. A failed fetch gives an empty
-// page, exactly as it does for the collect command.
 // What a fetch that failed ended with, for the terminal.
+const char* fetchProblemWords(FetchFailure failure) {
+    switch (failure) {
+        case FetchFailure::none:
+            return "answered";
+        case FetchFailure::couldNotConnect:
+            return "could not connect to";
+        case FetchFailure::hostNotFound:
+            return "could not find";
+        case FetchFailure::timedOut:
+            return "timed out at";
+        case FetchFailure::tooLarge:
+            return "sent a response over the size bound from";
+        case FetchFailure::cutShort:
+            return "cut the response short at";
+        case FetchFailure::tooManyRedirects:
+            return "redirected too often at";
+        case FetchFailure::refusedScheme:
+            return "is not an http(s) address, or redirects to one that is not, at";
+        case FetchFailure::certificateNotTrusted:
+            return "has a certificate that is not trusted at";
+        case FetchFailure::proxyFailed:
+            return "could not be reached through the proxy at";
+        case FetchFailure::cancelled:
+            return "was cancelled at";
+        case FetchFailure::other:
+            break;
+    }
+    return "failed at";
+}
+
 std::string fetchProblem(const FetchOutcome& outcome) {
-    static constexpr const char* words[] = {
-        "answered",
-        "could not connect to",
-        "could not find",
-        "timed out at",
-        "sent a response over the size bound from",
-        "cut the response short at",
-        "redirected too often at",
-        "is not an http(s) address, or redirects to one that is not, at",
-        "has a certificate that is not trusted at",
-        "could not be reached through the proxy at",
-        "was cancelled at",
-        "failed at",
-    };
-    static_assert(std::size(words) == static_cast<size_t>(FetchFailure::other) + 1);
-    std::string problem = words[static_cast<int>(outcome.failure)];
+    std::string problem = fetchProblemWords(outcome.failure);
     problem += ' ' + (outcome.host.empty() ? std::string("the address") : outcome.host);
     if (!outcome.message.empty()) problem += " (" + outcome.message + ")";
     return problem;
