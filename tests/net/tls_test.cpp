@@ -7,6 +7,7 @@
 #include <httplib.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +59,15 @@ HttpServer tlsServer(const TestCertificate& certificate) {
 
 class TlsTest : public NetTest {
 protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        // The connect bound covers the TLS handshake, which a loaded machine
+        // running the sanitizer build can take longer than the lowered bound for.
+        RequestBounds bounds = requestBounds();
+        bounds.connectTimeout = std::chrono::seconds(15);
+        setRequestBounds(bounds);
+    }
+
     void TearDown() override {
         setTrustedCaFile({});
         NetTest::TearDown();
