@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Vantrel installed as a desktop program: the tree `cmake --install` lays into a
-DESTDIR, the desktop validators' verdicts on it, and the Debian package of it."""
+DESTDIR, the desktop validators' verdicts on it, and the Debian package of it with
+what Debian asks of a package (copyright, changelog, manual pages, lintian's verdict)."""
 import configparser
+import gzip
 import os
 import re
 import shutil
@@ -14,6 +16,7 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 
 CMAKE = CPACK = BUILD = VERSION = None
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 APP_ID = 'io.github.vantrel.Vantrel'
 PREFIX = '/usr/local'
 PACKAGE_PREFIX = '/usr'
@@ -26,7 +29,12 @@ PNGS = {
     f'share/icons/hicolor/48x48/apps/{APP_ID}.png': 48,
     f'share/icons/hicolor/256x256/apps/{APP_ID}.png': 256,
 }
-EXPECTED = set(PROGRAMS) | {DESKTOP, METAINFO, SVG} | set(PNGS)
+COPYRIGHT = 'share/doc/vantrel/copyright'
+# A native package (no Debian revision in its version): lintian wants changelog.gz.
+CHANGELOG = 'share/doc/vantrel/changelog.gz'
+MAN_PAGES = {f'share/man/man1/{os.path.basename(p)}.1.gz': p for p in PROGRAMS}
+EXPECTED = set(PROGRAMS) | {DESKTOP, METAINFO, SVG, COPYRIGHT, CHANGELOG} | set(PNGS) | set(MAN_PAGES)
+DEP5_FORMAT = 'https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'
 
 # What the programs need on a bare Debian 12 to start and draw the window.
 RUNTIME_PACKAGES = ('libqt6widgets6', 'libqt6gui6', 'libqt6core6', 'qt6-qpa-plugins',
@@ -70,6 +78,48 @@ def restore_manifest(content):
     else:
         with open(path, 'wb') as f:
             f.write(content)
+
+
+def read_deb822(text):
+    """Paragraphs of a Debian control-style file as lists of (field, value), a
+    continued value keeping its lines; anything else in the text is an error."""
+    paragraphs, fields = [], []
+    for number, line in enumerate(text.split('\n'), 1):
+        if not line.strip():
+            if fields:
+                paragraphs.append(fields)
+            fields = []
+        elif line[0] in ' \t':
+            if not fields:
+                raise ValueError(f'line {number}: a continuation with no field: {line!r}')
+            name, value = fields[-1]
+            fields[-1] = (name, value + '\n' + line[1:])
+        else:
+            match = re.fullmatch(r'([!-9;-~][!-9;-~]*):[ \t]*(.*?)[ \t]*', line)
+            if not match:
+                raise ValueError(f'line {number}: not a field: {line!r}')
+            fields.append((match[1], match[2]))
+    if fields:
+        paragraphs.append(fields)
+    return paragraphs
+
+
+def licence_permission_text():
+    """LICENSE from its permission notice on, the part a copyright file quotes."""
+    with open(os.path.join(SOURCE, 'LICENSE'), encoding='utf-8') as f:
+        text = f.read()
+    return text[text.index('Permission is hereby granted'):].strip()
+
+
+def assert_gzip_9n(test, path):
+    """gzip -9n: best compression, and neither the name nor the time in the header,
+    so the package's bytes do not depend on when it was built."""
+    with open(path, 'rb') as f:
+        header = f.read(10)
+    test.assertEqual(header[:3], b'\x1f\x8b\x08', path)
+    test.assertEqual(header[3] & 0x08, 0, f'{path} names its original file')
+    test.assertEqual(header[4:8], b'\0\0\0\0', f'{path} carries a time')
+    test.assertEqual(header[8], 2, f'{path} is not compressed with -9')
 
 
 def read_desktop_entry(path):
@@ -167,8 +217,10 @@ class InstalledTree(unittest.TestCase):
         launchable = component.find('launchable')
         self.assertEqual((launchable.get('type'), launchable.text), ('desktop-id', os.path.basename(DESKTOP)))
         self.assertEqual([r.get('version') for r in component.iter('release')], [VERSION])
-        for tag in ('summary', 'description', 'metadata_license', 'project_license', 'content_rating'):
+        for tag in ('summary', 'description', 'metadata_license', 'content_rating'):
             self.assertIsNotNone(component.find(tag), tag)
+        self.assertEqual(component.findtext('project_license'), 'MIT')
+        self.assertEqual(component.findtext('developer_name'), 'The Vantrel developers')
 
 
 class DebianPackage(unittest.TestCase):
@@ -195,10 +247,17 @@ class DebianPackage(unittest.TestCase):
         for line in contents.stdout.splitlines():
             fields = line.split(None, 5)
             cls.entries[fields[5].split(' -> ')[0]] = fields[0]
+        cls.unpacked = os.path.join(cls.work, 'unpacked')
+        result = run(['dpkg-deb', '--extract', cls.deb, cls.unpacked])
+        if result.returncode != 0:
+            raise AssertionError(result.stderr)
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.work, ignore_errors=True)
+
+    def path(self, relative):
+        return self.unpacked + PACKAGE_PREFIX + '/' + relative
 
     def field(self, name):
         result = run(['dpkg-deb', '-f', self.deb, name])
@@ -219,12 +278,9 @@ class DebianPackage(unittest.TestCase):
                 self.assertEqual(self.entries['.' + PACKAGE_PREFIX + '/' + program], '-rwxr-xr-x')
 
     def test_programs_in_the_package_are_stripped(self):
-        unpacked = os.path.join(self.work, 'unpacked')
-        result = run(['dpkg-deb', '--extract', self.deb, unpacked])
-        self.assertEqual(result.returncode, 0, result.stderr)
         for program in PROGRAMS:
             with self.subTest(program=program):
-                sections = run(['readelf', '--section-headers', unpacked + PACKAGE_PREFIX + '/' + program])
+                sections = run(['readelf', '--section-headers', self.path(program)])
                 self.assertEqual(sections.returncode, 0, sections.stderr)
                 self.assertIn('.text', sections.stdout)
                 self.assertNotIn('.debug_info', sections.stdout)
@@ -239,9 +295,96 @@ class DebianPackage(unittest.TestCase):
         print('Depends: ' + depends, file=sys.stderr)
         names = {re.split(r'[\s(:]', alternative.strip())[0]
                  for clause in depends.split(',') for alternative in clause.split('|')}
-        for package in RUNTIME_PACKAGES:
+        # xdg-open hands the links on.
+        for package in RUNTIME_PACKAGES + ('xdg-utils',):
             with self.subTest(package=package):
                 self.assertIn(package, names)
+
+    def test_suggests_a_client_for_the_links(self):
+        self.assertEqual(self.field('Suggests'), 'qbittorrent | transmission-gtk | deluge')
+
+    def test_copyright_is_machine_readable_with_the_licence_and_cpp_httplib(self):
+        with open(self.path(COPYRIGHT), encoding='utf-8') as f:
+            text = f.read()
+        header, *paragraphs = [dict(p) for p in read_deb822(text)]
+        self.assertEqual(header.get('Format'), DEP5_FORMAT)
+        self.assertIn('MIT', header.get('Comment', ''))
+        files = [p for p in paragraphs if 'Files' in p]
+        standalone = {p['License'].split('\n')[0]: p['License'].partition('\n')[2]
+                      for p in paragraphs if 'Files' not in p}
+        self.assertEqual(files[0]['Files'], '*')  # the rest narrow it down
+        for paragraph in files:
+            with self.subTest(files=paragraph['Files']):
+                self.assertTrue(paragraph.get('Copyright'))
+                # Expat is not in /usr/share/common-licenses: its text must be here.
+                self.assertEqual(paragraph['License'], 'Expat')
+        self.assertIn('2026 the Vantrel developers', files[0]['Copyright'])
+        self.assertEqual(standalone.keys(), {'Expat'})
+        quoted = '\n'.join('' if line == '.' else line for line in standalone['Expat'].split('\n'))
+        self.assertEqual(quoted, licence_permission_text())
+        httplib = [p for p in files if 'cpp-httplib' in p.get('Comment', '')]
+        self.assertEqual(len(httplib), 1, 'one Files paragraph names cpp-httplib')
+        self.assertIn('Yuji Hirose', httplib[0]['Copyright'])
+        self.assertIn('MIT', httplib[0]['Comment'])
+
+    def test_changelog_is_a_debian_changelog_of_this_version(self):
+        assert_gzip_9n(self, self.path(CHANGELOG))
+        plain = os.path.join(self.work, 'changelog')
+        with gzip.open(self.path(CHANGELOG), 'rb') as packed, open(plain, 'wb') as f:
+            f.write(packed.read())
+        parsed = run(['dpkg-parsechangelog', '--file', plain])
+        self.assertEqual((parsed.returncode, parsed.stderr), (0, ''))
+        fields = dict(read_deb822(parsed.stdout)[0])
+        self.assertEqual((fields['Source'], fields['Version']), ('vantrel', VERSION))
+
+    def test_manual_pages_render_cleanly_and_document_the_options(self):
+        self.assertIsNotNone(shutil.which('man'), 'man (man-db) is missing; scripts/packages.sh lists it')
+        scan_usage = run([self.path('bin/vantrel-scan'), '--help'])
+        self.assertEqual(scan_usage.returncode, 0, scan_usage.stderr)
+        scan_options = set(re.findall(r'(?<![\w-])--?[a-z][a-z-]*', scan_usage.stdout))
+        self.assertTrue({'--pattern', '--time-budget'} <= scan_options, scan_usage.stdout)
+        # What each page must tell: the options it lists under OPTIONS (the
+        # scanner's read from its own usage), and words it must hold anywhere.
+        must_tell = {
+            'bin/vantrel': ({'--site', '--help', '--version'},
+                            {'~/.config/vantrel/vantrel.conf', '[General]', 'http_proxy', 'https_proxy',
+                             'all_proxy', 'no_proxy', 'xdg-open', '未打开链接：不支持的类型',
+                             '未打开链接：含控制字符', '未打开链接：过长', '未打开链接：没有可用的程序'}),
+            'bin/vantrel-scan': (scan_options | {'--help', '-h'},
+                                 {'http_proxy', r'\\', r'\t', r'\n', r'\r', r'\x1b'}),
+            'bin/vantrel-demo-site': (set(), {'[PORT]', '127.0.0.1', '8765'}),
+        }
+        env = dict(os.environ, LC_ALL='C.UTF-8', MANWIDTH='80')
+        for page, program in MAN_PAGES.items():
+            name = os.path.basename(program)
+            with self.subTest(page=page):
+                assert_gzip_9n(self, self.path(page))
+                # The check lintian runs: groff's and man's warnings on stderr.
+                checked = run(['man', '--warnings', '-E', 'UTF-8', '-l', '-Tutf8', '-Z', self.path(page)],
+                              env=env)
+                self.assertEqual((checked.returncode, checked.stderr), (0, ''))
+                shown = run(['man', '--no-hyphenation', '--no-justification', '-l', self.path(page)], env=env)
+                self.assertEqual((shown.returncode, shown.stderr), (0, ''))
+                self.assertRegex(shown.stdout, rf'NAME\n +{re.escape(name)} - \S')
+                for heading in ('SYNOPSIS', 'DESCRIPTION', 'EXIT STATUS', 'SEE ALSO'):
+                    self.assertRegex(shown.stdout, rf'\n{heading}\n')
+                options, words = must_tell[program]
+                listed = re.search(r'\nOPTIONS\n(.*?)\n[A-Z][A-Z ]+\n', shown.stdout, re.S)
+                if options:
+                    self.assertIsNotNone(listed, 'no OPTIONS section')
+                for option in options:
+                    self.assertRegex(listed[1], rf'(?m)^ {{7}}(\S+, )*{re.escape(option)}(?![\w-])')
+                for word in words:
+                    self.assertIn(word, shown.stdout)
+
+    def test_lintian_finds_no_error_or_warning(self):
+        self.assertIsNotNone(shutil.which('lintian'),
+                             'lintian is missing; scripts/packages.sh lists it among the test packages')
+        result = run(['lintian', '--fail-on', 'error,warning', '--info', '--pedantic', self.deb])
+        print(f'lintian: exit {result.returncode}\n{result.stdout}', file=sys.stderr)
+        complaints = [line for line in result.stdout.splitlines() if line[:2] in ('E:', 'W:')]
+        self.assertEqual(complaints, [])
+        self.assertEqual(result.returncode, 0, result.stderr)
 
 
 if __name__ == '__main__':
