@@ -1,24 +1,25 @@
 #include "actions/link_actions.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
-#include <QUrl>
 
 #include <algorithm>
+#include <array>
 
+#include "actions/opener_launch.h"
 #include "build_config.h"
+#include "text/codepage.h"
+#include "text/link_text.h"
 #include "ui/main_window.h"
 #include "ui/toolkit.h"
 
 namespace {
 
+constexpr std::array<std::string_view, 6> downloadSchemes{"magnet",  "http",     "https",
+                                                          "thunder", "flashget", "qqdl"};
+
 bool isAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isSchemeChar(char c) {
-    return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
 bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) {
@@ -26,13 +27,18 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) {
                       [](char a, char b) { return (isAsciiLetter(a) ? (a | 0x20) : a) == b; });
 }
 
-// The scheme of an absolute URL (RFC 3986: ALPHA *( ALPHA / DIGIT / "+" / "-" / "." )
-// followed by ':'), or the empty view when the text does not start with one.
+// The ASCII letters before the link's first ':', or the empty view when
+// anything else comes first.
 std::string_view schemeOf(std::string_view link) {
-    if (link.empty() || !isAsciiLetter(link.front())) return {};
-    const auto end = std::find_if_not(link.begin() + 1, link.end(), isSchemeChar);
-    if (end == link.end() || *end != ':') return {};
+    const auto end = std::find_if_not(link.begin(), link.end(), isAsciiLetter);
+    if (end == link.begin() || end == link.end() || *end != ':') return {};
     return link.substr(0, std::size_t(end - link.begin()));
+}
+
+bool isDownloadScheme(std::string_view scheme) {
+    return std::any_of(
+        downloadSchemes.begin(), downloadSchemes.end(),
+        [scheme](std::string_view known) { return equalsIgnoringCase(scheme, known); });
 }
 
 std::string currentLink() {
@@ -40,21 +46,64 @@ std::string currentLink() {
     return getCellText(list, currentRow(list), linkColumn);
 }
 
-}  // namespace
-
-bool isHandOffLink(std::string_view link) {
-    const std::string_view scheme = schemeOf(link);
-    return !scheme.empty() && !equalsIgnoringCase(scheme, "file");
+// The status line tells that a link was not opened, and why.
+void tellNotOpened(std::u8string_view reason, std::string_view detail = {}) {
+    MainWindow& window = mainWindow();
+    setText(window.标签2, programText(u8"未打开链接：") + programText(reason));
+    setDetail(window.标签2, detail.empty() ? std::string() : utf8ToGbk(detail));
 }
 
-bool handOffLink(std::string_view link) {
-    if (!isHandOffLink(link)) return false;
-    const QUrl url(toQString(link));
-    return url.isValid() && QDesktopServices::openUrl(url);
+std::u8string_view refusalWords(LinkRefusal refusal) {
+    switch (refusal) {
+        case LinkRefusal::unsupportedScheme:
+            return u8"不支持的类型";
+        case LinkRefusal::unsafeCharacter:
+            return u8"含控制字符";
+        case LinkRefusal::tooLong:
+            return u8"过长";
+        case LinkRefusal::none:
+            break;
+    }
+    return {};
+}
+
+// Starts the opener for `link` (UTF-8); a failure is told in the status line
+// of the window that asked, as long as that window is open.
+void launch(const std::string& link) {
+    launchOpener(link, &mainWindow(),
+                 [](const std::string& reason) { tellNotOpened(u8"没有可用的程序", reason); });
+}
+
+void showRowMenuAt(const QPoint& at) {
+    showPopupMenu(mainWindow().右键菜单, at.x(), at.y());
+}
+
+}  // namespace
+
+LinkRefusal checkPageLink(std::string_view link) {
+    if (!isDownloadScheme(schemeOf(link))) return LinkRefusal::unsupportedScheme;
+    if (holdsUnsafeCharacter(link)) return LinkRefusal::unsafeCharacter;
+    if (link.size() > longestHandedLink) return LinkRefusal::tooLong;
+    return LinkRefusal::none;
+}
+
+std::string pageLinkAsMeant(std::string_view cellText) {
+    return decodeCharacterReferences(gbkToUtf8(cellText));
+}
+
+void handOffPageLink(std::string_view cellText) {
+    if (textBytes(cellText).empty()) return;
+    const std::string link = pageLinkAsMeant(cellText);
+    const LinkRefusal refusal = checkPageLink(link);
+    if (refusal != LinkRefusal::none) {
+        tellNotOpened(refusalWords(refusal));
+        return;
+    }
+    launch(link);
 }
 
 void copyToClipboard(std::string_view text) {
-    QGuiApplication::clipboard()->setText(toQString(text));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
 std::string supportChatLink(std::string_view account) {
@@ -63,8 +112,14 @@ std::string supportChatLink(std::string_view account) {
 
 void onResultListRightClick() {
     if (currentLink().empty()) return;
-    const QPoint at = cursorPosition();
-    showPopupMenu(mainWindow().右键菜单, at.x(), at.y());
+    showRowMenuAt(cursorPosition());
+}
+
+void onResultListMenuKey() {
+    ResultList* list = mainWindow().超级列表框1;
+    const int row = currentRow(list);
+    if (getCellText(list, row, linkColumn).empty()) return;
+    showRowMenuAt(rowMenuPosition(list, row));
 }
 
 void onDownloadMenuSelected() {
@@ -72,17 +127,19 @@ void onDownloadMenuSelected() {
 }
 
 void onCopyLinkMenuSelected() {
-    copyToClipboard(currentLink());
+    const std::string link = currentLink();
+    if (link.empty()) return;
+    copyToClipboard(withoutUnsafeCharacters(pageLinkAsMeant(link)));
 }
 
 void onBrowserNavigate(const std::string& address) {
-    handOffLink(address);
+    handOffPageLink(address);
 }
 
 void onSupportButton1Clicked() {
-    handOffLink(supportChatLink(buildConfig::supportAccount1));
+    launch(supportChatLink(buildConfig::supportAccount1));
 }
 
 void onSupportButton2Clicked() {
-    handOffLink(supportChatLink(buildConfig::supportAccount2));
+    launch(supportChatLink(buildConfig::supportAccount2));
 }

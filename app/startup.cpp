@@ -31,6 +31,7 @@ WindowHandlers windowHandlers() {
         .onSupportButton1Clicked = onSupportButton1Clicked,
         .onSupportButton2Clicked = onSupportButton2Clicked,
         .onResultListRightClick = onResultListRightClick,
+        .onResultListMenuKey = onResultListMenuKey,
         .onDownloadMenuSelected = onDownloadMenuSelected,
         .onCopyLinkMenuSelected = onCopyLinkMenuSelected,
         .onBrowserNavigate = onBrowserNavigate,

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStringList>
 #include <QStyle>
@@ -133,6 +134,17 @@ void ResultList::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton &&
         viewport()->rect().contains(event->position().toPoint()))
         emit rightClicked();
+}
+
+void ResultList::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (!menuKey) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    emit menuKeyPressed();
 }
 
 bool ResultList::viewportEvent(QEvent* event) {

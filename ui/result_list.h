@@ -69,9 +69,13 @@ signals:
     // Raised on each right click inside the rows area, once the click has updated
     // the selection (a right click on a row selects that row).
     void rightClicked();
+    // Raised by the Menu key and by Shift+F10, the keyboard's ways to ask for
+    // the row menu.
+    void menuKeyPressed();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // A name or link cut short by its column shows its whole text as a tooltip.
     bool viewportEvent(QEvent* event) override;
 

@@ -151,6 +151,14 @@ QPoint cursorPosition() {
     return QCursor::pos();
 }
 
+QPoint rowMenuPosition(ResultList* list, int row) {
+    const QModelIndex index = list->model()->index(row, numberColumn);
+    list->scrollTo(index);
+    const QRect cell = list->visualRect(index);
+    const int x = std::clamp(cell.left(), 0, std::max(0, list->viewport()->width() - 1));
+    return list->viewport()->mapToGlobal(QPoint(x, cell.bottom()));
+}
+
 void showPopupMenu(QMenu* menu, int x, int y) {
     menu->exec(QPoint(x, y));
 }

@@ -71,6 +71,9 @@ int currentRow(const ResultList* list);
 
 // The mouse position in screen coordinates.
 QPoint cursorPosition();
+// The screen point below the start of `row`, brought into view first: where a
+// menu opened from the keyboard for that row goes.
+QPoint rowMenuPosition(ResultList* list, int row);
 // Shows `menu` with its top-left corner at the screen point (x, y) and returns
 // once it has closed; a chosen item has raised its selected event by then.
 void showPopupMenu(QMenu* menu, int x, int y);

@@ -46,6 +46,8 @@ void connectEvents(MainWindow& window, const WindowHandlers& handlers) {
     bindSelect(window.复制下载地址, handlers.onCopyLinkMenuSelected);
     QObject::connect(window.超级列表框1, &ResultList::rightClicked, window.超级列表框1,
                      [handler = handlers.onResultListRightClick] { handler(); });
+    QObject::connect(window.超级列表框1, &ResultList::menuKeyPressed, window.超级列表框1,
+                     [handler = handlers.onResultListMenuKey] { handler(); });
     window.超文本浏览框1->setNavigateHook(handlers.onBrowserNavigate);
 }
 

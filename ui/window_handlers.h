@@ -75,6 +75,7 @@ struct WindowHandlers {
     Handler<void()> onSupportButton1Clicked;
     Handler<void()> onSupportButton2Clicked;
     Handler<void()> onResultListRightClick;
+    Handler<void()> onResultListMenuKey;
     Handler<void()> onDownloadMenuSelected;
     Handler<void()> onCopyLinkMenuSelected;
     // What the hidden browser box does with an address it navigates to.

@@ -1,6 +1,6 @@
-// Links leave the program through the desktop's handler registry: a magnet link
-// from a row and the support chat links reach the registered program, local
-// files never reach xdg-open.
+// Links leave the program through the real xdg-open and the desktop's handler
+// registry: a row's link and the support chat links reach the registered
+// program byte for byte, as the page meant them.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QMenu>
@@ -15,6 +15,7 @@
 #include "build_config.h"
 #include "tests/actions/xdg_sandbox.h"
 #include "tests/ui/window_fixture.h"
+#include "text/codepage.h"
 #include "ui/result_list.h"
 #include "ui/toolkit.h"
 
@@ -37,7 +38,6 @@ protected:
             << "xdg-open is missing: install the Debian package xdg-utils";
         list = load(windowHandlers()).超级列表框1;
         handedBefore = xdgSandbox().handedLinks().size();
-        callsBefore = xdgSandbox().openerCalls().size();
     }
 
     // The links handed to the handler since the test began, once `count` have
@@ -55,20 +55,13 @@ protected:
         return links;
     }
 
-    Links openerCallsSoFar() const { return since(xdgSandbox().openerCalls(), callsBefore); }
-
-    void downloadRow(int row) {
-        clickRow(list, row, Qt::LeftButton);
-        window().迅雷下载->trigger();
-    }
-
     ResultList* list = nullptr;
     std::size_t handedBefore = 0;
-    std::size_t callsBefore = 0;
 };
 
-TEST_F(HandOffTest, DownloadFromThePopupHandsTheMagnetLinkToItsHandler) {
-    fillLinks(list, {magnetLink});
+TEST_F(HandOffTest, DownloadFromThePopupHandsTheLinkToItsHandler) {
+    fillLinks(list,
+              {"magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567&amp;dn=Vantrel+demo"});
     QTimer::singleShot(0, list, [] {
         QWidget* popup = QApplication::activePopupWidget();
         if (!popup) return;
@@ -79,26 +72,22 @@ TEST_F(HandOffTest, DownloadFromThePopupHandsTheMagnetLinkToItsHandler) {
     EXPECT_EQ(handedOnceArrived(1), Links{magnetLink});
 }
 
-// The local files are offered first. A call of xdg-open records itself as it
-// starts, long before a later magnet link can have reached its handler, so once
-// the magnet link has arrived, the opener's record is complete for the files.
-TEST_F(HandOffTest, LocalFilesNeverReachTheOpener) {
-    const std::string file = xdgSandbox().localFile().toStdString();
-    const std::string fileUrl = "file://" + file;
-    const std::string upperCaseFileUrl = "FILE:" + file;
-    fillLinks(list, {fileUrl.c_str(), file.c_str(), upperCaseFileUrl.c_str(), magnetLink});
-    for (int row = 0; row < 4; ++row) downloadRow(row);
-    EXPECT_EQ(handedOnceArrived(1), Links{magnetLink});
-    EXPECT_EQ(openerCallsSoFar(), Links{magnetLink});
+// No URL layer on the way: no percent-encoding of Chinese, no decoding of
+// %7e, no lower-cased host.
+TEST_F(HandOffTest, TheHandlerGetsTheLinkByteForByte) {
+    const std::string link = "http://Example.COM/老炮儿?a=%7e&b=~";
+    fillLinks(list, {utf8ToGbk(link)});
+    list->selectRow(0);
+    window().迅雷下载->trigger();
+    EXPECT_EQ(handedOnceArrived(1), Links{link});
 }
 
-TEST_F(HandOffTest, EachSupportButtonOpensItsOwnChatLink) {
+TEST_F(HandOffTest, EachSupportButtonOpensItsOwnChatLinkAsWritten) {
     QTest::mouseClick(window().按钮1, Qt::LeftButton);
     const Links first = handedOnceArrived(1);
     QTest::mouseClick(window().按钮2, Qt::LeftButton);
     const Links both = handedOnceArrived(2);
-    // Host names are case-insensitive, and the URL layer writes them in lower case.
-    const std::string prefix = "tencent://message/?Uin=";
+    const std::string prefix = "tencent://Message/?Uin=";
     EXPECT_EQ(first, Links{prefix + buildConfig::supportAccount1});
     EXPECT_EQ(both, (Links{prefix + buildConfig::supportAccount1,
                            prefix + buildConfig::supportAccount2}));

@@ -1,58 +1,52 @@
-// Which texts from a page may be handed to a registered handler.
+// Which links from a page may be handed to a registered handler, and the
+// reason given for the others.
 #include <gtest/gtest.h>
 
-#include <string_view>
+#include <string>
 
 #include "actions/link_actions.h"
 
 namespace {
 
 struct Case {
-    std::string_view link;
-    bool handedOver;
+    std::string link;  // UTF-8, references already decoded
+    LinkRefusal refusal;
 };
 
-const Case cases[] = {
-    {"magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567&dn=a", true},
-    {"http://127.0.0.1:8765/s/x", true},
-    {"https://example.com/", true},
-    {"tencent://Message/?Uin=10000001", true},
-    {"ed2k://|file|a.mkv|1|0123|/", true},
-    {"x-custom+scheme.v2-1:payload", true},
-    {"MAGNET:?xt=urn:btih:abc", true},
-    {"magnet:", true},
-    // The scheme ends at the first ':'; what follows it is the handler's business.
-    {"magnet:\xC0\xCF\xC5\xDA", true},
-    {"file:///etc/passwd", false},
-    {"FILE:/x", false},
-    {"File://localhost/etc/passwd", false},
-    {"file:", false},
-    {"/etc/passwd", false},
-    {"./run.sh", false},
-    {"~/notes.txt", false},
-    {"relative/path:with-colon", false},
-    {"-e", false},
-    {"--help", false},
-    {"-x:payload", false},
-    {"", false},
-    {":", false},
-    {"://host", false},
-    {"9p:thing", false},
-    {"+x:thing", false},
-    // A link is taken exactly as the cell holds it: blanks before the scheme are
-    // not trimmed away, so such a text is no absolute URL.
-    {" magnet:?xt=urn:btih:abc", false},
-    {"\tmagnet:?xt=urn:btih:abc", false},
-    {"mag net:?xt", false},
-    {"magnet", false},
-    // GB18030 text in place of the scheme.
-    {"\xC0\xCF\xC5\xDA:abc", false},
-};
-
-TEST(LinkPolicy, OnlyAbsoluteNonFileUrlsAreHandedOver) {
+TEST(LinkPolicy, DownloadSchemesOnlyThenCharactersThenLength) {
+    const std::string longest(longestHandedLink - 7, 'a');
+    const Case cases[] = {
+        {"magnet:?xt=urn:btih:abc", LinkRefusal::none},
+        {"Magnet:", LinkRefusal::none},
+        {"QQDL:x", LinkRefusal::none},
+        {"ThUnDeR://x", LinkRefusal::none},
+        {"flashget:x", LinkRefusal::none},
+        {"https:x", LinkRefusal::none},
+        {"magnet:" + longest, LinkRefusal::none},
+        {"magnet:" + longest + "a", LinkRefusal::tooLong},
+        // Letters only: a digit, '+', '-' or '.' makes it another scheme.
+        {"magnet1:x", LinkRefusal::unsupportedScheme},
+        {"http+unix://x", LinkRefusal::unsupportedScheme},
+        {"x-magnet:x", LinkRefusal::unsupportedScheme},
+        {"magnets:x", LinkRefusal::unsupportedScheme},
+        {"magne:x", LinkRefusal::unsupportedScheme},
+        {":magnet", LinkRefusal::unsupportedScheme},
+        {"", LinkRefusal::unsupportedScheme},
+        // A fullwidth or dotless look-alike is no ASCII letter.
+        {"ｍagnet:x", LinkRefusal::unsupportedScheme},
+        {"httṕs:x", LinkRefusal::unsupportedScheme},
+        {"\tmagnet:x", LinkRefusal::unsupportedScheme},
+        {"javascript:\x01" + longest, LinkRefusal::unsupportedScheme},
+        {"magnet:\x01" + longest, LinkRefusal::unsafeCharacter},
+        {"magnet:\x7F", LinkRefusal::unsafeCharacter},
+        {"magnet:\u200E", LinkRefusal::unsafeCharacter},
+        {"magnet:\u061C", LinkRefusal::unsafeCharacter},
+        // Neighbours of the unsafe ranges are ordinary characters.
+        {"magnet: ~\u00A0\u200D\u2010\u2029\u202F\u2065\u206A", LinkRefusal::none},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.link));
-        EXPECT_EQ(isHandOffLink(c.link), c.handedOver);
+        SCOPED_TRACE(c.link.substr(0, 40));
+        EXPECT_EQ(checkPageLink(c.link), c.refusal);
     }
 }
 

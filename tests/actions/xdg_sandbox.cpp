@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTextStream>
 
 #include <cstdlib>
@@ -30,19 +29,12 @@ std::vector<std::string> linesOf(const QString& path) {
 
 }  // namespace
 
-XdgSandbox::XdgSandbox() : realOpener_(QStandardPaths::findExecutable("xdg-open")) {
+XdgSandbox::XdgSandbox() {
     if (!dir_.isValid()) std::abort();
     const QString root = dir_.path();
-    QDir().mkpath(root + "/bin");
     QDir().mkpath(root + "/data/applications");
     QDir().mkpath(root + "/config");
-    writeHandler(
-        "x-scheme-handler/magnet;x-scheme-handler/tencent;x-scheme-handler/file;"
-        "text/plain;");
-    writeOpener();
-    writeFile(localFile(), "not to be opened\n");
-
-    qputenv("PATH", root.toUtf8() + "/bin:" + qgetenv("PATH"));
+    writeHandler("x-scheme-handler/magnet;x-scheme-handler/tencent;x-scheme-handler/http;");
     qputenv("XDG_DATA_HOME", (root + "/data").toUtf8());
     qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
     for (const char* name :
@@ -64,23 +56,8 @@ void XdgSandbox::writeHandler(const QString& kinds) {
     writeFile(root + "/config/mimeapps.list", defaults);
 }
 
-void XdgSandbox::writeOpener() {
-    if (!hasOpener()) return;
-    writeScript(dir_.path() + "/bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" +
-                                                   dir_.path() + "/opener.log'\nexec '" +
-                                                   realOpener_ + "' \"$@\"\n");
-}
-
 std::vector<std::string> XdgSandbox::handedLinks() const {
     return linesOf(dir_.path() + "/handed.log");
-}
-
-std::vector<std::string> XdgSandbox::openerCalls() const {
-    return linesOf(dir_.path() + "/opener.log");
-}
-
-QString XdgSandbox::localFile() const {
-    return dir_.path() + "/notice.txt";
 }
 
 XdgSandbox& xdgSandbox() {

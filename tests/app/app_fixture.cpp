@@ -25,7 +25,8 @@ void AppFixture::SetUp() {
     WindowHandlers handlers = windowHandlers();
     handlers.onBrowserNavigate =
         [this, handOff = handlers.onBrowserNavigate](const std::string& address) {
-            navigations_.push_back({gbkToUtf8(address), isHandOffLink(address)});
+            navigations_.push_back(
+                {gbkToUtf8(address), checkPageLink(pageLinkAsMeant(address)) == LinkRefusal::none});
             handOff(address);
         };
     window_ = &loadWindow(handlers);

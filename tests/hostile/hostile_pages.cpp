@@ -19,7 +19,8 @@ PageRow siteRow(int page, int index) {
             .size = demo.size,
             .name = name,
             .link = htmlEscaped(demo.magnet),
-            .shownName = name};
+            .shownName = name,
+            .handedLink = demo.magnet};
 }
 
 PageRow namedRow(std::string name, std::string shownName) {
@@ -29,10 +30,10 @@ PageRow namedRow(std::string name, std::string shownName) {
     return row;
 }
 
-PageRow linkedRow(std::string link, bool handedOver) {
+PageRow linkedRow(std::string link, std::string handedLink = {}) {
     PageRow row = siteRow(7, 0);
     row.link = std::move(link);
-    row.handedOver = handedOver;
+    row.handedLink = std::move(handedLink);
     return row;
 }
 
@@ -187,8 +188,10 @@ const HostilePage& koreanAndEmojiPage() {
              {"한국어 영화 😀🎬.mkv", "👨‍👩‍👧 가족 🇰🇷 1080p.mp4",
               "𠀀𝄞 音乐 ♫ ﾊﾝｶｸ.flac", "ㄱㄴㄷ 한글 🀄🈶.zip"}) {
             PageRow row = namedRow(name, name);
-            row.link = "magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567&amp;dn=" +
-                       std::string(name);
+            const std::string magnet =
+                "magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567";
+            row.link = magnet + "&amp;dn=" + name;
+            row.handedLink = magnet + "&dn=" + name;
             writer.row(std::move(row));
         }
         return writer.done();
@@ -199,14 +202,18 @@ const HostilePage& koreanAndEmojiPage() {
 const HostilePage& unsafeLinksPage() {
     static const HostilePage page = [] {
         PageWriter writer;
-        writer.row(linkedRow("file:///etc/passwd", false));
-        writer.row(linkedRow("FILE://localhost/etc/shadow", false));
-        writer.row(linkedRow("/etc/passwd", false));
-        writer.row(linkedRow("-oProxyCommand=touch /tmp/vantrel-hostile", false));
-        writer.row(linkedRow("--help", false));
-        writer.row(linkedRow(" file:///etc/passwd", false));
+        // A page may name any program through a scheme of its own, or hide
+        // one behind a character reference; only download schemes pass.
+        for (const char* link :
+             {"file:///etc/passwd", "FILE://localhost/etc/shadow", "/etc/passwd",
+              "-oProxyCommand=touch /tmp/vantrel-hostile", "--help", " file:///etc/passwd",
+              "javascript:alert(1)", "&#106;avascript:alert(1)", "data:text/html,x",
+              "mailto:a@example.com?attach=/etc/passwd", "smb://example.com/share",
+              "magnet:?dn=a&#27;]0;x&#7;", "magnet:?dn=&#x202E;gpj.exe"})
+            writer.row(linkedRow(link));
         writer.row(linkedRow(
-            "magnet:?xt=urn:btih:89abcdef0123456789abcdef0123456789abcdef&amp;dn=safe", true));
+            "magnet:?xt=urn:btih:89abcdef0123456789abcdef0123456789abcdef&amp;dn=safe&#x2F;%7e",
+            "magnet:?xt=urn:btih:89abcdef0123456789abcdef0123456789abcdef&dn=safe/%7e"));
         return writer.done();
     }();
     return page;

@@ -14,7 +14,7 @@ struct PageRow {
     std::string link;        // the href text as sent, entities and all
     std::string shownName;   // what the name cell must read, as UTF-8
     bool listed = true;      // false for a row the page itself loses (after a zero byte)
-    bool handedOver = true;  // whether "迅雷下载" may pass the link to the opener
+    std::string handedLink;  // what "迅雷下载" gives the opener (UTF-8); empty: refused
 };
 
 struct HostilePage {
@@ -36,5 +36,5 @@ const HostilePage& sixtyMegabytePage();       // 60 MiB: rows, filler, rows
 const HostilePage& fiveMegabyteLinePage();    // one 5 MiB line of row starts
 const HostilePage& unclosedRowTagsPage();     // 2 MiB of "<tr class=" and no '>'
 const HostilePage& koreanAndEmojiPage();      // names beyond the BMP and beyond GBK
-const HostilePage& unsafeLinksPage();         // file:, bare paths, '-' links and a magnet
+const HostilePage& unsafeLinksPage();         // other schemes, paths, '-' links, controls, a magnet
 const HostilePage& noRowsPage();              // an error page: a sentence and no row

@@ -18,14 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "actions/opener_launch.h"
 #include "net/fetch_url.h"
 #include "regex/pcre2_pattern.h"
 #include "search/search_address.h"
 #include "search/search_commands.h"
+#include "tests/actions/opener_stand_in.h"
 #include "tests/app/app_fixture.h"
 #include "tests/hostile/hostile_pages.h"
 #include "tests/hostile/hostile_site.h"
-#include "tests/hostile/opener_recorder.h"
 #include "ui/result_list.h"
 #include "ui/toolkit.h"
 
@@ -247,13 +248,15 @@ protected:
         setRequestBounds(lowered);
         savedBudget_ = runTimeBudget();
         if (GetParam().expect.cutByBudget) setRunTimeBudget(matchBudget);
-        // The recorder must catch a hand-off of any scheme, or "nothing was
+        // The stand-in must catch a launch of any link, or "nothing was
         // handed over" would prove nothing.
-        ASSERT_TRUE(
-            QDesktopServices::openUrl(QUrl(QStringLiteral("file:///vantrel-hostile-probe"))));
-        ASSERT_TRUE(QDesktopServices::openUrl(QUrl(QStringLiteral("/vantrel-hostile-probe"))));
-        ASSERT_EQ(opener_.opened.size(), 2u);
-        opener_.opened.clear();
+        for (const char* probe : {"file:///vantrel-hostile-probe", "/vantrel-hostile-probe"})
+            launchOpener(probe, &window(), [](const std::string& reason) { FAIL() << reason; });
+        std::vector<std::string> probes = opener_.linksOnceArrived(2);
+        std::sort(probes.begin(), probes.end());
+        ASSERT_EQ(probes, (std::vector<std::string>{"/vantrel-hostile-probe",
+                                                    "file:///vantrel-hostile-probe"}));
+        probesSeen_ = probes.size();
     }
 
     void TearDown() override {
@@ -335,39 +338,44 @@ protected:
             << " before any zero byte";
     }
 
-    // "迅雷下载" on each given row: the browser box gets the link as listed, and
-    // only a safe link goes on to the opener.
+    // "迅雷下载" on each given row: the browser box gets the link as listed,
+    // only a download link goes on to the opener, as the page meant it, and
+    // the status line tells why any other was refused.
     void expectHandOffs(const std::vector<PageRow>& listed) {
         std::vector<std::size_t> tried;
         for (std::size_t i = 0; i < listed.size(); ++i) {
             if (listed.size() <= 64 || i == 0 || i + 1 == listed.size()) tried.push_back(i);
         }
-        std::size_t handedOver = 0;
+        std::vector<std::string> expected;
         for (std::size_t i : tried) {
             const PageRow& row = listed[i];
             SCOPED_TRACE("hand-off of row " + std::to_string(i) + ": " + row.link);
+            setText(window().标签2, "");
             window().超级列表框1->selectRow(static_cast<int>(i));
-            const std::size_t openedBefore = opener_.opened.size();
             window().迅雷下载->trigger();
             const std::vector<Navigation> seen = navigations();
             ASSERT_FALSE(seen.empty());
             EXPECT_EQ(seen.back().address, row.link);
-            EXPECT_EQ(seen.back().handOffAllowed, row.handedOver);
-            if (row.handedOver) {
-                ++handedOver;
-                ASSERT_EQ(opener_.opened.size(), openedBefore + 1);
-                EXPECT_EQ(opener_.opened.back(), QUrl(QString::fromStdString(row.link)));
+            EXPECT_EQ(seen.back().handOffAllowed, !row.handedLink.empty());
+            if (row.handedLink.empty()) {
+                EXPECT_EQ(statusLine().rfind("未打开链接：", 0), 0u) << statusLine();
             } else {
-                EXPECT_EQ(opener_.opened.size(), openedBefore) << "an unsafe link was handed over";
+                EXPECT_EQ(statusLine(), "");
+                expected.push_back(row.handedLink);
             }
         }
         EXPECT_EQ(navigations().size(), tried.size());
-        EXPECT_EQ(opener_.opened.size(), handedOver);
-        for (const QUrl& url : opener_.opened) EXPECT_EQ(url.scheme(), QStringLiteral("magnet"));
+        // Launches run side by side, so their records may come in any order.
+        std::vector<std::string> handed = opener_.linksOnceArrived(probesSeen_ + expected.size());
+        handed.erase(handed.begin(), handed.begin() + std::ptrdiff_t(probesSeen_));
+        std::sort(handed.begin(), handed.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(handed, expected);
     }
 
     std::unique_ptr<HostileSite> site_;
-    OpenerRecorder opener_;
+    OpenerStandIn opener_;
+    std::size_t probesSeen_ = 0;
 
 private:
     RequestBounds saved_;

@@ -22,6 +22,7 @@ WindowHandlers inertHandlers() {
         .onSupportButton1Clicked = nothing,
         .onSupportButton2Clicked = nothing,
         .onResultListRightClick = nothing,
+        .onResultListMenuKey = nothing,
         .onDownloadMenuSelected = nothing,
         .onCopyLinkMenuSelected = nothing,
         .onBrowserNavigate = [](const std::string&) {},
@@ -38,10 +39,10 @@ void clickRow(ResultList* list, int row, Qt::MouseButton button) {
     QTest::mouseClick(list->viewport(), button, {}, cell.center());
 }
 
-void fillLinks(ResultList* list, std::initializer_list<const char*> links) {
-    for (const char* link : links) {
+void fillLinks(ResultList* list, std::initializer_list<std::string_view> links) {
+    for (std::string_view link : links) {
         const int row = insertRow(list);
-        setCellText(list, row, 1, std::to_string(row + 1));
-        setCellText(list, row, 5, link);
+        setCellText(list, row, numberColumn, std::to_string(row + 1));
+        setCellText(list, row, linkColumn, link);
     }
 }

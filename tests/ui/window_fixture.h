@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <initializer_list>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -32,5 +33,6 @@ private:
 // Clicks the middle of `row` (in its first visible column) with `button`.
 void clickRow(ResultList* list, int row, Qt::MouseButton button);
 
-// Appends rows whose column 5 holds the given links, numbered from 1.
-void fillLinks(ResultList* list, std::initializer_list<const char*> links);
+// Appends rows whose link column holds the given links (program text),
+// numbered from 1.
+void fillLinks(ResultList* list, std::initializer_list<std::string_view> links);

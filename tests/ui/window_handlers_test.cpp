@@ -2,6 +2,7 @@
 // and nothing else does; no event can be bound to an empty routine.
 #include <QAction>
 #include <QEventLoop>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -73,6 +74,7 @@ protected:
                     record("onResultListRightClick");
                     rowAtRightClick = currentRow(window().超级列表框1);
                 },
+            .onResultListMenuKey = [this] { record("onResultListMenuKey"); },
             .onDownloadMenuSelected = [this] { record("onDownloadMenuSelected"); },
             .onCopyLinkMenuSelected = [this] { record("onCopyLinkMenuSelected"); },
             .onBrowserNavigate =
@@ -143,6 +145,7 @@ TEST_F(WindowEventsTest, NoHandlerRunsWhileASearchCommandRuns) {
         [](MainWindow& w) { w.迅雷下载->trigger(); },
         [](MainWindow& w) { w.复制下载地址->trigger(); },
         [](MainWindow& w) { clickRow(w.超级列表框1, 0, Qt::RightButton); },
+        [](MainWindow& w) { QTest::keyClick(w.超级列表框1, Qt::Key_Menu); },
         [](MainWindow& w) { setAddress(w.超文本浏览框1, "magnet:?xt=urn:btih:abc"); },
     };
     {
@@ -187,6 +190,33 @@ TEST_F(WindowEventsTest, RightClickBelowTheRowsRaisesTheEventToo) {
     QTest::mouseClick(list->viewport(), Qt::RightButton, {}, {100, list->viewport()->height() - 5});
     EXPECT_EQ(calls["onResultListRightClick"], 1);
     EXPECT_EQ(rowAtRightClick, -1);
+}
+
+// The keyboard's ways to ask for the row menu, and keys that are not one.
+TEST_F(WindowEventsTest, MenuKeyAndShiftF10InTheListRaiseTheMenuKeyEvent) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int raised;
+    };
+    const Case cases[] = {
+        {Qt::Key_Menu, Qt::NoModifier, 1},
+        {Qt::Key_F10, Qt::ShiftModifier, 1},
+        {Qt::Key_F10, Qt::NoModifier, 0},
+        {Qt::Key_F10, Qt::ControlModifier, 0},
+        {Qt::Key_F10, Qt::ShiftModifier | Qt::ControlModifier, 0},
+        {Qt::Key_Down, Qt::ShiftModifier, 0},
+    };
+    ResultList* list = window().超级列表框1;
+    fillLinks(list, {"a", "b"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        calls.clear();
+        QTest::keyClick(list, c.key, c.modifiers);
+        std::map<std::string, int> expected;
+        if (c.raised) expected["onResultListMenuKey"] = c.raised;
+        EXPECT_EQ(calls, expected);
+    }
 }
 
 TEST_F(WindowEventsTest, LeftClicksDoubleClicksAndTypingRunNoHandler) {

@@ -1,0 +1,74 @@
+// Character references undone in one pass, and the characters a link must not carry.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/link_text.h"
+
+namespace {
+
+struct DecodeCase {
+    std::string written;
+    std::string meant;
+};
+
+TEST(CharacterReferences, DecodeInOnePass) {
+    const DecodeCase cases[] = {
+        {"a&amp;b&lt;c&gt;d&quot;e&#39;f", "a&b<c>d\"e'f"},
+        {"&#65;&#x42;&#X43;&#0000000068;&#x000045;", "ABCDE"},
+        {"&#x4e2d;&#25991;&#x1F600;&#1114111;", "中文😀\U0010FFFF"},
+        // Decoded once: what a reference gives is not read again.
+        {"&amp;amp;&amp;#65;", "&amp;&#65;"},
+        // No scalar value: stays as written.
+        {"&#0;&#x0;&#xD800;&#57343;&#x110000;&#1114112;",
+         "&#0;&#x0;&#xD800;&#57343;&#x110000;&#1114112;"},
+        {"&#99999999999999999999999;", "&#99999999999999999999999;"},
+        // Not a reference this decoder knows, or not finished.
+        {"&apos;&nbsp;&AMP;&Amp;&amp", "&apos;&nbsp;&AMP;&Amp;&amp"},
+        {"&#;&#x;&#xG1;&#-1;&#+1;&# 65;&#65 ;", "&#;&#x;&#xG1;&#-1;&#+1;&# 65;&#65 ;"},
+        {"&", "&"},
+        {"&&amp;", "&&"},
+        {"a&b=c&amp;d", "a&b=c&d"},
+        // Only the reference is touched; every other byte passes as it is.
+        {"\xFF&amp;\xC0", "\xFF&\xC0"},
+        {"", ""},
+    };
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(decodeCharacterReferences(c.written), c.meant);
+    }
+}
+
+// A text of nothing but '&' and letters stays linear: each '&' looks only as
+// far as its own body.
+TEST(CharacterReferences, ManyAmpersandsWithoutSemicolons) {
+    std::string written;
+    for (int i = 0; i < 200'000; ++i) written += "&ab";
+    EXPECT_EQ(decodeCharacterReferences(written), written);
+}
+
+TEST(UnsafeCharacters, ControlsAndBidirectionalMarks) {
+    const char32_t unsafe[] = {0x00, 0x09,   0x0A,   0x1B,   0x1F,   0x7F,   0x80,   0x85,
+                               0x9F, 0x061C, 0x200E, 0x200F, 0x202A, 0x202E, 0x2066, 0x2069};
+    const char32_t safe[] = {0x20,   0x7E,   0xA0,   0x061B, 0x061D, 0x200D, 0x2010,
+                             0x2029, 0x202F, 0x2065, 0x206A, 0xFEFF, 0xFFFD, 0x10FFFF};
+    for (char32_t cp : unsafe) EXPECT_TRUE(isUnsafeCharacter(cp)) << std::hex << unsigned(cp);
+    for (char32_t cp : safe) EXPECT_FALSE(isUnsafeCharacter(cp)) << std::hex << unsigned(cp);
+}
+
+TEST(UnsafeCharacters, LeftOutOfATextByteForByte) {
+    const DecodeCase cases[] = {
+        {"a\x1b[1mb\x07\x7F", "a[1mb"},
+        {"\u202Eexe.txt\u2066\u0085x\u00A0", "exe.txtx\u00A0"},
+        // Invalid sequences are not characters of either kind: kept.
+        {"\xC2\x85\xC2\xFF\xE2\x80", "\xC2\xFF\xE2\x80"},
+        {"老炮儿", "老炮儿"},
+    };
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(withoutUnsafeCharacters(c.written), c.meant);
+        EXPECT_EQ(holdsUnsafeCharacter(c.written), c.written != c.meant);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// Links as a page writes them and as they leave the program: the character
+// references of HTML undone, and the characters that must never reach a
+// terminal, a handler's command line or a user's eyes unseen. All texts here
+// are UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Characters that change how the text around them is read rather than being
+// read themselves: C0 controls, DEL, C1 controls (U+0080..U+009F), and the
+// bidirectional controls and marks (U+061C, U+200E, U+200F, U+202A..U+202E,
+// U+2066..U+2069), which can make a link look like another.
+bool isUnsafeCharacter(char32_t cp);
+
+// Whether `utf8` holds an unsafe character.
+bool holdsUnsafeCharacter(std::string_view utf8);
+
+// `utf8` with every unsafe character left out; every other byte as it was,
+// invalid sequences included.
+std::string withoutUnsafeCharacters(std::string_view utf8);
+
+// Undoes HTML's character references in one pass from left to right: the named
+// &amp; &lt; &gt; &quot; and the numeric &#NNN; and &#xHHH; (any letter case,
+// any number of leading zeros). A reference stays as written when it names no
+// scalar value (0, a surrogate, beyond U+10FFFF), lacks its ';' or is any other
+// name; what one reference gives is never read again, so "&amp;lt;" gives "&lt;".
+std::string decodeCharacterReferences(std::string_view utf8);
