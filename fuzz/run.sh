@@ -12,7 +12,8 @@ seconds=${1:-20}
 # Seconds one input may take before libFuzzer calls it a finding.
 input_timeout=${FUZZ_INPUT_TIMEOUT:-10}
 build=build-fuzz
-targets=(utf8_to_gbk_fuzzer gbk_to_utf8_fuzzer keyword_encoding_fuzzer row_scan_fuzzer regex_object_fuzzer)
+targets=(utf8_to_gbk_fuzzer gbk_to_utf8_fuzzer keyword_encoding_fuzzer row_scan_fuzzer regex_object_fuzzer
+         link_text_fuzzer)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DVANTREL_FUZZ=ON -DVANTREL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j 2 --target "${targets[@]}"
@@ -21,7 +22,7 @@ cmake --build "$build" -j 2 --target "${targets[@]}"
 # person types or a pattern with a short subject.
 max_len() {
     case "$1" in
-        utf8_to_gbk_fuzzer | gbk_to_utf8_fuzzer | row_scan_fuzzer) echo 65536 ;;
+        utf8_to_gbk_fuzzer | gbk_to_utf8_fuzzer | row_scan_fuzzer | link_text_fuzzer) echo 65536 ;;
         regex_object_fuzzer) echo 5120 ;;
         *) echo 4096 ;;
     esac

@@ -98,7 +98,13 @@ std::string withoutUnsafeCharacters(std::string_view utf8) {
     std::string kept;
     kept.reserve(utf8.size());
     forEachCharacter(utf8, [&](std::size_t start, std::size_t end, char32_t cp) {
-        if (!isUnsafeCharacter(cp)) kept.append(utf8.substr(start, end - start));
+        if (isUnsafeCharacter(cp)) return;
+        // A U+FFFD read from the text itself is written the same way.
+        if (cp == replacementCharacter) {
+            appendUtf8(cp, kept);
+        } else {
+            kept.append(utf8.substr(start, end - start));
+        }
     });
     return kept;
 }

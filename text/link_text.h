@@ -16,8 +16,9 @@ bool isUnsafeCharacter(char32_t cp);
 // Whether `utf8` holds an unsafe character.
 bool holdsUnsafeCharacter(std::string_view utf8);
 
-// `utf8` with every unsafe character left out; every other byte as it was,
-// invalid sequences included.
+// `utf8` with every unsafe character left out and every invalid sequence
+// written as U+FFFD, so that no two pieces left on either side of a removed
+// character can join into a new one; every other byte as it was.
 std::string withoutUnsafeCharacters(std::string_view utf8);
 
 // Undoes HTML's character references in one pass from left to right: the named

@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 struct DecodeCase {
     std::string written;
     std::string meant;
@@ -60,14 +62,16 @@ TEST(UnsafeCharacters, LeftOutOfATextByteForByte) {
     const DecodeCase cases[] = {
         {"a\x1b[1mb\x07\x7F", "a[1mb"},
         {"\u202Eexe.txt\u2066\u0085x\u00A0", "exe.txtx\u00A0"},
-        // Invalid sequences are not characters of either kind: kept.
-        {"\xC2\x85\xC2\xFF\xE2\x80", "\xC2\xFF\xE2\x80"},
+        // Invalid sequences become U+FFFD: the pieces of one around a removed
+        // character would otherwise join into U+202E.
+        {"\xC2\x85\xC2\xFF\xE2\x80", "\uFFFD\uFFFD\uFFFD"},
+        {"\xE2\x00\x80\xAE"s, "\uFFFD\uFFFD\uFFFD"},
         {"老炮儿", "老炮儿"},
     };
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.written);
         EXPECT_EQ(withoutUnsafeCharacters(c.written), c.meant);
-        EXPECT_EQ(holdsUnsafeCharacter(c.written), c.written != c.meant);
+        EXPECT_TRUE(holdsUnsafeCharacter(c.written) || c.written == c.meant);
     }
 }
 
