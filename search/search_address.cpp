@@ -5,6 +5,7 @@
 #include "build_config.h"
 #include "text/codepage.h"
 
+std::string searchScheme = "http";
 std::string searchHost = buildConfig::searchHost;
 
 namespace {
@@ -40,8 +41,13 @@ std::string encodeKeywordBytes(std::string_view keyword) {
     return encoded;
 }
 
+void setSearchSite(const SiteAddress& site) {
+    searchScheme = site.scheme;
+    searchHost = site.authority;
+}
+
 std::string searchBase() {
-    return "http://" + searchHost + "/s/";
+    return searchScheme + "://" + searchHost + "/s/";
 }
 
 std::string firstPageAddress(std::string_view encodedKeyword) {

@@ -5,16 +5,23 @@
 #include <string>
 #include <string_view>
 
-// Host (and optional ":port") of the search site: the build value. Tests point
-// it at a server of their own.
+#include "search/site_address.h"
+
+// Scheme and authority (host and optional ":port") of the search site: http
+// and the build value, unless the user names a site at start-up. Tests point
+// them at a server of their own.
+extern std::string searchScheme;
 extern std::string searchHost;
+
+// Points the searches at `site`.
+void setSearchSite(const SiteAddress& site);
 
 // Converts the keyword (program text) to UTF-8 and escapes it byte by byte:
 // 0x21..0x7A but '#' go out as they are, every other byte as %XX (upper-case hex).
 // A keyword that does not convert gives the empty text, never a partial one.
 std::string encodeKeywordBytes(std::string_view keyword);
 
-// "http://" + searchHost + "/s/".
+// searchScheme + "://" + searchHost + "/s/".
 std::string searchBase();
 
 std::string firstPageAddress(std::string_view encodedKeyword);

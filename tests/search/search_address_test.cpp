@@ -52,7 +52,7 @@ TEST(EncodeKeywordBytes, KeywordThatDoesNotConvertIsDroppedWhole) {
     }
 }
 
-TEST(SearchAddress, BaseIsHttpHostAndTheSegmentS) {
+TEST(SearchAddress, BaseIsHttpTheBuildHostAndTheSegmentS) {
     EXPECT_EQ(searchBase(), std::string("http://") + buildConfig::searchHost + "/s/");
 }
 
