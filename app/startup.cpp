@@ -2,11 +2,18 @@
 
 #include <QApplication>
 
+#include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "actions/link_actions.h"
+#include "app/command_line.h"
+#include "app/site_setting.h"
+#include "app/toolkit_start.h"
 #include "app/window_wait.h"
 #include "net/fetch_url.h"
+#include "search/search_address.h"
 #include "search/search_commands.h"
 #include "ui/toolkit.h"
 #include "ui/window_handlers.h"
@@ -38,14 +45,60 @@ WindowHandlers windowHandlers() {
     };
 }
 
-int appMain(int& argc, char** argv) {
-    QApplication application(argc, argv);
-    // Lets desktops match the window to its installed entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vantrel.Vantrel"));
+namespace {
+
+// The exit code when the window cannot open for want of a display.
+constexpr int noDisplayExitCode = 1;
+
+// Points the searches at the site the user named: the command line's, else
+// the settings file's. Returns why the settings file's site is refused.
+std::string useNamedSite(const CommandLine& commandLine) {
+    if (commandLine.site) {
+        setSearchSite(*commandLine.site);
+        return {};
+    }
+    const SiteSetting setting = readSiteSetting();
+    if (setting.site) setSearchSite(*setting.site);
+    return setting.error;
+}
+
+int runWindow() {
     initGlobals();
     registerExitHook(releaseGlobals);
     installWindowWait();
     loadWindow(windowHandlers());
     runMessageLoop();
     return 0;
+}
+
+}  // namespace
+
+int appMain(int& argc, char** argv) {
+    ToolkitStart toolkit(argc, argv);
+    QApplication application(argc, argv);
+    toolkit.started();
+    // Lets desktops match the window to its installed entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vantrel.Vantrel"));
+    const CommandLine commandLine = parseCommandLine({argv + 1, argv + argc});
+    const std::string usage = usageText(settingsFilePath());
+    switch (commandLine.action) {
+        case CommandLine::Action::Help:
+            std::cout << usage;
+            return 0;
+        case CommandLine::Action::Version:
+            std::cout << versionText();
+            return 0;
+        case CommandLine::Action::Fail:
+            return toolkit.refuseStart(commandLine.error, usage);
+        case CommandLine::Action::Run:
+            break;
+    }
+    if (const std::string error = useNamedSite(commandLine); !error.empty())
+        return toolkit.refuseStart(error, usage);
+    if (toolkit.fellBack()) {
+        std::cerr << "vantrel: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
+                     "unset, or the display does not answer)\n";
+        return noDisplayExitCode;
+    }
+    return runWindow();
 }

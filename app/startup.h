@@ -14,6 +14,9 @@ void releaseGlobals();
 // Every event of the window bound to its command; the one place that binds them.
 WindowHandlers windowHandlers();
 
-// Starts the toolkit, creates the globals, registers the exit hook, loads the
-// window and runs it until the user closes it. Returns 0.
+// Starts the toolkit and reads the options it leaves: --help and --version
+// answer and return 0; a usage error (on the command line or in the settings
+// file) is told and returns 2; with no display it returns 1. Otherwise points
+// the searches at the site the user named, creates the globals, registers the
+// exit hook, loads the window and runs it until the user closes it; returns 0.
 int appMain(int& argc, char** argv);

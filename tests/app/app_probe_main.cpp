@@ -1,10 +1,14 @@
 // The program as main() runs it (appMain, then the network clean-up), with
 // one scripted step once the window is up, for tests that need the whole
-// process: its exit code, and the locale its environment gives it.
+// process: its exit code, the locale its environment gives it, the site its
+// command line and settings file name.
 //
-//   vantrel_app_probe HOST collect        collects, prints, closes the window
-//   vantrel_app_probe HOST close-mid-request
+//   vantrel_app_probe collect [OPTIONS]   collects, prints, closes the window
+//   vantrel_app_probe close-mid-request [OPTIONS]
 //                                          closes the window while the collect waits
+//
+// OPTIONS are the program's own command line. With VANTREL_PROBE_CA_FILE set,
+// https trusts the certificate authority in that file as well.
 //
 // After the collect it prints, one per line, as UTF-8: the status line, the
 // elapsed message for 16 ms, and 0.016 as the C library's locale writes it.
@@ -13,11 +17,12 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "net/fetch_url.h"
-#include "search/search_address.h"
 #include "search/search_commands.h"
 #include "text/codepage.h"
 #include "ui/main_window.h"
@@ -51,14 +56,17 @@ void scheduleScript() {
 Q_COREAPP_STARTUP_FUNCTION(scheduleScript)
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s HOST collect|close-mid-request\n", argv[0]);
+    script = argc >= 2 ? argv[1] : "";
+    if (script != "collect" && script != "close-mid-request") {
+        std::fprintf(stderr, "usage: %s collect|close-mid-request [OPTIONS]\n", argv[0]);
         return 2;
     }
-    searchHost = argv[1];
-    script = argv[2];
-    int appArgc = 1;
-    const int exitCode = appMain(appArgc, argv);
+    if (const char* caFile = std::getenv("VANTREL_PROBE_CA_FILE")) setTrustedCaFile(caFile);
+    std::vector<char*> arguments{argv[0]};
+    arguments.insert(arguments.end(), argv + 2, argv + argc);
+    arguments.push_back(nullptr);
+    int appArgc = static_cast<int>(arguments.size()) - 1;
+    const int exitCode = appMain(appArgc, arguments.data());
     cleanupNetwork();
     return exitCode;
 }

@@ -4,7 +4,6 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStringList>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -13,8 +12,8 @@
 #include <regex>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "tests/app/child_process.h"
 #include "tests/net/http_server.h"
 #include "tools/demo-site/demo_pages.h"
 
@@ -22,34 +21,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct ProbeRun {
-    bool finished = false;
-    QProcess::ExitStatus status = QProcess::CrashExit;
-    int exitCode = -1;
-    std::vector<std::string> lines;  // stdout, as UTF-8
-    std::string errors;
-    std::chrono::milliseconds took{};
-};
-
-ProbeRun runProbe(const std::string& host, const char* script,
+ChildRun runProbe(const std::string& site, const char* script,
                   const QProcessEnvironment& environment) {
-    QProcess probe;
-    probe.setProcessEnvironment(environment);
-    const auto start = std::chrono::steady_clock::now();
-    probe.start(QStringLiteral(VANTREL_APP_PROBE),
-                {QString::fromStdString(host), QString::fromLatin1(script)});
-    ProbeRun run;
-    run.finished = probe.waitForFinished(60'000);
-    run.took = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start);
-    if (!run.finished) probe.kill();
-    probe.waitForFinished();
-    run.status = probe.exitStatus();
-    run.exitCode = probe.exitCode();
-    for (const QByteArray& line : probe.readAllStandardOutput().split('\n'))
-        if (!line.isEmpty()) run.lines.push_back(line.toStdString());
-    run.errors = probe.readAllStandardError().toStdString();
-    return run;
+    return runChild(
+        QStringLiteral(VANTREL_APP_PROBE),
+        {QString::fromLatin1(script), QStringLiteral("--site"), QString::fromStdString(site)},
+        environment);
 }
 
 QProcessEnvironment offscreenEnvironment() {
@@ -58,8 +35,8 @@ QProcessEnvironment offscreenEnvironment() {
     return environment;
 }
 
-std::string hostOf(const HttpServer& server) {
-    return "127.0.0.1:" + std::to_string(server.port());
+std::string siteOf(const HttpServer& server) {
+    return server.url("");
 }
 
 // Closing the window while a request that would never end runs: the request
@@ -76,14 +53,14 @@ TEST(AppProcess, ClosingDuringARequestExitsWithCodeZero) {
             response.set_content("", "text/html");
         });
     });
-    const ProbeRun run = runProbe(hostOf(server), "close-mid-request", offscreenEnvironment());
+    const ChildRun run = runProbe(siteOf(server), "close-mid-request", offscreenEnvironment());
     {
         std::lock_guard lock(mutex);
         released = true;
         releasedChanged.notify_all();
     }
     ASSERT_TRUE(run.finished) << "the program did not exit; stderr: " << run.errors;
-    EXPECT_EQ(run.status, QProcess::NormalExit) << run.errors;
+    EXPECT_FALSE(run.crashed) << run.errors;
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_LT(run.took, 15s);
     ASSERT_FALSE(run.lines.empty()) << run.errors;
@@ -113,7 +90,7 @@ TEST(AppProcess, ElapsedTimeHasADotUnderAGermanLocale) {
     QProcessEnvironment environment = offscreenEnvironment();
     environment.insert(QStringLiteral("LOCPATH"), locales.path());
     environment.insert(QStringLiteral("LC_ALL"), localeName);
-    const ProbeRun run = runProbe(hostOf(server), "collect", environment);
+    const ChildRun run = runProbe(siteOf(server), "collect", environment);
     ASSERT_TRUE(run.finished) << run.errors;
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     ASSERT_EQ(run.lines.size(), 3u) << run.errors;

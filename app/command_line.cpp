@@ -1,0 +1,73 @@
+#include "app/command_line.h"
+
+#include <string_view>
+
+#include "build_config.h"
+
+namespace {
+
+constexpr std::string_view siteOption = "--site";
+
+CommandLine answer(CommandLine::Action action, std::string error = {}) {
+    CommandLine commandLine;
+    commandLine.action = action;
+    commandLine.error = std::move(error);
+    return commandLine;
+}
+
+CommandLine failure(std::string error) {
+    return answer(CommandLine::Action::Fail, std::move(error));
+}
+
+// Reads the value of --site into `commandLine`; false (and the error set) when
+// it is not a site.
+bool takeSite(std::string_view value, CommandLine& commandLine) {
+    std::string reason;
+    if (commandLine.site) {
+        commandLine = failure("--site is given more than once");
+        return false;
+    }
+    commandLine.site = parseSiteAddress(value, reason);
+    if (!commandLine.site) commandLine = failure("--site: " + reason);
+    return commandLine.site.has_value();
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine commandLine;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (argument == "--help" || argument == "-h") return answer(CommandLine::Action::Help);
+        if (argument == "--version") return answer(CommandLine::Action::Version);
+        if (argument == siteOption) {
+            if (i + 1 == arguments.size()) return failure("--site needs a URL");
+            if (!takeSite(arguments[++i], commandLine)) return commandLine;
+        } else if (argument.starts_with(std::string(siteOption) + "=")) {
+            if (!takeSite(argument.substr(siteOption.size() + 1), commandLine)) return commandLine;
+        } else if (argument.starts_with("-")) {
+            return failure("unknown option " + std::string(argument));
+        } else {
+            return failure("unexpected argument " + std::string(argument));
+        }
+    }
+    return commandLine;
+}
+
+std::string usageText(const std::string& settingsFile) {
+    return "usage: vantrel [--site URL] [toolkit options such as -platform NAME]\n"
+           "       vantrel --help | --version\n"
+           "Opens the search window.\n"
+           "  --site URL  the site to search: http:// or https://, a host name, IPv4\n"
+           "              address or [IPv6] address, an optional :PORT, nothing after\n"
+           "              but an optional /; --site=URL works too\n"
+           "  --help      prints this text\n"
+           "  --version   prints the version\n"
+           "Without --site, the setting site in " +
+           settingsFile + " ([General] group) names the site; without either, it is http://" +
+           buildConfig::searchHost + "\n";
+}
+
+std::string versionText() {
+    return std::string("vantrel ") + buildConfig::version + "\n";
+}

@@ -1,0 +1,34 @@
+// Starting the toolkit when there may be no display, and telling the user why
+// the program does not go on. `vantrel --help`, or a usage error, must be
+// answered from a terminal with no display as well, while a program started
+// from a desktop menu has no terminal and is told in a message box.
+#pragma once
+
+#include <string>
+
+class ToolkitStart {
+public:
+    // Before QApplication: unless the command line names a platform, lets the
+    // toolkit fall back to the offscreen platform when the one it would use
+    // has no display (Qt itself aborts then).
+    ToolkitStart(int argc, char** argv);
+
+    // After QApplication: puts the environment back as it was, so that
+    // programs started from the window get the user's own.
+    void started();
+
+    // Whether the toolkit shows windows to someone: it did not fall back, and
+    // it is no platform that draws in memory only.
+    bool showsWindows() const;
+    // Whether it fell back for want of a display.
+    bool fellBack() const;
+
+    // Tells `error` and how to call the program on stderr, and in a message
+    // box when windows show; returns the exit code of a usage error.
+    int refuseStart(const std::string& error, const std::string& usage) const;
+
+private:
+    bool fallbackSet_ = false;
+    bool hadPlatform_ = false;
+    std::string platform_;  // QT_QPA_PLATFORM as it was
+};

@@ -1,0 +1,249 @@
+// How the real program starts in a process of its own: --help and --version,
+// usage errors from the command line and the settings file, no display, and
+// the site the user names being the one searched.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/app/child_process.h"
+#include "tests/net/http_server.h"
+#include "tests/net/test_certificate.h"
+#include "tools/demo-site/demo_pages.h"
+
+namespace {
+
+const QString noDisplay;  // no platform named, and neither DISPLAY nor WAYLAND_DISPLAY
+
+QStringList toArguments(const std::vector<std::string>& arguments) {
+    QStringList list;
+    for (const std::string& argument : arguments) list << QString::fromStdString(argument);
+    return list;
+}
+
+ChildRun runVantrel(const std::vector<std::string>& arguments, const QProcessEnvironment& env) {
+    return runChild(QStringLiteral(VANTREL_BINARY), toArguments(arguments), env);
+}
+
+// The probe prints the status line once the window is up and a collect has run.
+ChildRun runProbe(const std::vector<std::string>& arguments, const QProcessEnvironment& env) {
+    return runChild(QStringLiteral(VANTREL_APP_PROBE),
+                    QStringList{QStringLiteral("collect")} + toArguments(arguments), env);
+}
+
+std::string settingsFile(const QTemporaryDir& home) {
+    return home.filePath(QStringLiteral("config/vantrel/vantrel.conf")).toStdString();
+}
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+struct AnswerCase {
+    std::vector<std::string> arguments;
+    QString platform;
+    bool version;  // the version line, else the usage
+    bool quiet;    // nothing on stderr; Qt warns of a display it could not reach
+};
+
+TEST(StartProcess, HelpAndVersionAnswerOnStdoutWithoutADisplay) {
+    const AnswerCase cases[] = {
+        {{"--help"}, noDisplay, false, true},
+        {{"-h"}, noDisplay, false, true},
+        {{"--version"}, noDisplay, true, true},
+        {{"-platform", "offscreen", "--version"}, noDisplay, true, true},
+        {{"--site", "http://example.org", "--help"}, noDisplay, false, true},
+        {{"--version"}, QStringLiteral("offscreen"), true, true},
+        // The display named does not answer: Qt falls back instead of aborting.
+        {{"--help"}, QStringLiteral("xcb"), false, false},
+        {{"-display", ":4093", "--version"}, noDisplay, true, false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir home;
+        const ChildRun run = runVantrel(c.arguments, childEnvironment(home, c.platform));
+        const std::string line =
+            testing::PrintToString(c.arguments) + " " + c.platform.toStdString();
+        ASSERT_TRUE(run.finished) << line;
+        EXPECT_FALSE(run.crashed) << line << run.errors;
+        EXPECT_EQ(run.exitCode, 0) << line << run.errors;
+        if (c.version) {
+            EXPECT_EQ(run.output, std::string("vantrel ") + VANTREL_PROJECT_VERSION + "\n") << line;
+        } else {
+            EXPECT_TRUE(run.output.starts_with("usage: vantrel")) << line << run.output;
+            EXPECT_TRUE(has(run.output, settingsFile(home))) << line << run.output;
+        }
+        if (c.quiet) {
+            EXPECT_EQ(run.errors, "") << line;
+        }
+    }
+}
+
+struct RefusalCase {
+    std::vector<std::string> arguments;
+    std::string settings;  // vantrel.conf, none when empty
+    std::string errorHas;  // after the settings file's path when `settings` is given
+};
+
+// Told on stderr with the usage, exit code 2, and the window never opens: the
+// probe's scripted step, which waits for the window, prints nothing.
+TEST(StartProcess, UsageErrorsAreToldAndExitTwo) {
+    const RefusalCase cases[] = {
+        {{"--bogus"}, "", "vantrel: unknown option --bogus\n"},
+        {{"--site", "http://example.org/path"}, "", "vantrel: --site: a path is not allowed"},
+        {{"--site"}, "", "vantrel: --site needs a URL\n"},
+        {{"--site=https://example.org:65536"}, "", "vantrel: --site: the port must be"},
+        {{"-platform", "offscreen", "stray"}, "", "vantrel: unexpected argument stray\n"},
+        {{}, "[General]\nsite=ftp://example.org\n", ": site: it does not start with http://"},
+        {{}, "[General]\nsite=http://a,http://b\n", ": site: it is not one address\n"},
+        {{}, "[General]\nsite=\n", ": site: it does not start with http://"},
+        {{}, "[General]\nsite=\"http://user@example.org\"\n", ": site: user info"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = testing::PrintToString(c.arguments) + " " + c.settings;
+        QTemporaryDir home;
+        if (!c.settings.empty()) writeSettings(home, c.settings);
+        const std::string want =
+            c.settings.empty() ? c.errorHas : "vantrel: " + settingsFile(home) + c.errorHas;
+        const ChildRun runs[] = {
+            runVantrel(c.arguments, childEnvironment(home, noDisplay)),
+            runProbe(c.arguments, childEnvironment(home, QStringLiteral("offscreen"))),
+        };
+        for (const ChildRun& run : runs) {
+            ASSERT_TRUE(run.finished) << line;
+            EXPECT_FALSE(run.crashed) << line << run.errors;
+            EXPECT_EQ(run.exitCode, 2) << line << run.errors;
+            EXPECT_TRUE(has(run.errors, want)) << line << run.errors;
+            EXPECT_TRUE(has(run.errors, "\nusage: vantrel")) << line << run.errors;
+            EXPECT_EQ(run.output, "") << line;
+        }
+    }
+}
+
+// Qt itself aborts when it finds no display; the program says why it stops.
+TEST(StartProcess, NoDisplayIsToldWithoutACrash) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"--site", "https://example.org/"}}) {
+        QTemporaryDir home;
+        const ChildRun run = runVantrel(arguments, childEnvironment(home, noDisplay));
+        ASSERT_TRUE(run.finished);
+        EXPECT_FALSE(run.crashed) << run.errors;
+        EXPECT_EQ(run.exitCode, 1) << run.errors;
+        EXPECT_TRUE(has(run.errors, "vantrel: no display")) << run.errors;
+        EXPECT_EQ(run.output, "");
+    }
+}
+
+// A site that answers every search with a result page and records the targets asked.
+class RecordingSite {
+public:
+    explicit RecordingSite(std::unique_ptr<httplib::Server> server = nullptr,
+                           const std::string& scheme = "http")
+        : server_(server ? std::move(server) : std::make_unique<httplib::Server>(), scheme,
+                  [this](httplib::Server& routes) { addRoutes(routes); }) {}
+
+    std::string url() const { return server_.url(""); }
+    std::vector<std::string> targets() {
+        std::lock_guard lock(mutex_);
+        return targets_;
+    }
+    void forget() {
+        std::lock_guard lock(mutex_);
+        targets_.clear();
+    }
+
+private:
+    void addRoutes(httplib::Server& routes) {
+        routes.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+            std::lock_guard lock(mutex_);
+            targets_.push_back(request.target);
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        routes.Get(R"(/s/.*)", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(resultPageHtml("老炮儿", 1, 20), "text/html; charset=utf-8");
+        });
+    }
+
+    std::mutex mutex_;
+    std::vector<std::string> targets_;
+    HttpServer server_;
+};
+
+const std::regex collected("此次采集共耗时[0-9]+\\.[0-9]+秒");
+
+bool searchedOnce(RecordingSite& site) {
+    const std::vector<std::string> targets = site.targets();
+    return targets.size() == 1 && targets[0].starts_with("/s/%E8%80%81%E7%82%AE%E5%84%BF");
+}
+
+std::string upperScheme(const std::string& url) {
+    return "HTTP" + url.substr(4) + "/";
+}
+
+// The command line wins over the settings file; the file is not read then.
+TEST(StartProcess, TheNamedSiteIsTheOneSearched) {
+    RecordingSite named;
+    RecordingSite other;
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string settings;
+    };
+    const Case cases[] = {
+        {{"--site", named.url()}, ""},
+        {{"--site=" + upperScheme(named.url())}, ""},
+        {{}, "[General]\nsite=" + named.url() + "\n"},
+        {{}, "[General]\nsite=\"" + upperScheme(named.url()) + "\"\n"},
+        {{"--site", named.url()}, "[General]\nsite=" + other.url() + "\n"},
+        {{"--site", named.url()}, "[General]\nsite=ftp://example.org\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = testing::PrintToString(c.arguments) + " " + c.settings;
+        QTemporaryDir home;
+        if (!c.settings.empty()) writeSettings(home, c.settings);
+        const ChildRun run =
+            runProbe(c.arguments, childEnvironment(home, QStringLiteral("offscreen")));
+        ASSERT_TRUE(run.finished) << line;
+        EXPECT_EQ(run.exitCode, 0) << line << run.errors;
+        ASSERT_FALSE(run.lines.empty()) << line << run.errors;
+        EXPECT_TRUE(std::regex_match(run.lines[0], collected)) << line << run.lines[0];
+        EXPECT_TRUE(searchedOnce(named)) << line << testing::PrintToString(named.targets());
+        EXPECT_EQ(other.targets().size(), 0u) << line;
+        named.forget();
+    }
+}
+
+// The scheme given is the one used: https reaches a TLS site; http, asked of
+// the same site, fails without a search reaching it.
+TEST(StartProcess, HttpsSiteIsFetchedOverTls) {
+    const TestCertificate certificate;
+    RecordingSite site(
+        std::make_unique<httplib::SSLServer>(certificate.cert().c_str(), certificate.key().c_str()),
+        "https");
+    QTemporaryDir home;
+    QProcessEnvironment environment = childEnvironment(home, QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("VANTREL_PROBE_CA_FILE"),
+                       QString::fromStdString(certificate.cert()));
+
+    const ChildRun secure = runProbe({"--site", site.url()}, environment);
+    ASSERT_TRUE(secure.finished);
+    EXPECT_EQ(secure.exitCode, 0) << secure.errors;
+    ASSERT_FALSE(secure.lines.empty()) << secure.errors;
+    EXPECT_TRUE(std::regex_match(secure.lines[0], collected)) << secure.lines[0];
+    EXPECT_TRUE(searchedOnce(site)) << testing::PrintToString(site.targets());
+
+    site.forget();
+    const ChildRun plain = runProbe({"--site", "http" + site.url().substr(5)}, environment);
+    ASSERT_TRUE(plain.finished);
+    EXPECT_EQ(plain.exitCode, 0) << plain.errors;
+    ASSERT_FALSE(plain.lines.empty()) << plain.errors;
+    EXPECT_TRUE(plain.lines[0].starts_with("采集失败")) << plain.lines[0];
+    EXPECT_EQ(site.targets().size(), 0u) << testing::PrintToString(site.targets());
+}
+
+}  // namespace
