@@ -12,13 +12,14 @@ import os
 import sys
 
 # The python3 first on PATH may be a private interpreter without Debian's
-# python3-xlib; the system one has it.
+# python3-xlib; the system one has it. The script run again is the one that
+# was started, which may be another that imports this one.
 try:
     import Xlib  # noqa: F401
 except ImportError:
     if os.environ.get("VANTREL_E2E_REEXEC") != "1" and os.path.exists("/usr/bin/python3"):
         os.environ["VANTREL_E2E_REEXEC"] = "1"
-        os.execv("/usr/bin/python3", ["/usr/bin/python3", os.path.abspath(__file__), *sys.argv[1:]])
+        os.execv("/usr/bin/python3", ["/usr/bin/python3", os.path.abspath(sys.argv[0]), *sys.argv[1:]])
     sys.exit("session_test: python3-xlib is missing (apt-get install python3-xlib)")
 
 import argparse
@@ -457,6 +458,21 @@ def run_session(args, procs, log_dir):
     display.close()
 
 
+def run_test(body, passed):
+    """Runs body(procs, work_dir), then stops every process it started; the exit code."""
+    procs = Processes()
+    with tempfile.TemporaryDirectory(prefix="vantrel-e2e-") as work_dir:
+        try:
+            body(procs, work_dir)
+        except Failure as failure:
+            print(f"FAIL: {failure}", file=sys.stderr)
+            return 1
+        finally:
+            procs.stop_all()
+    print(f"PASS: {passed}")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--vantrel", required=True)
@@ -471,17 +487,8 @@ def main():
         except FileNotFoundError:
             pass
 
-    procs = Processes()
-    with tempfile.TemporaryDirectory(prefix="vantrel-e2e-") as log_dir:
-        try:
-            run_session(args, procs, log_dir)
-        except Failure as failure:
-            print(f"FAIL: {failure}", file=sys.stderr)
-            return 1
-        finally:
-            procs.stop_all()
-    print("PASS: vantrel session under Xvfb")
-    return 0
+    return run_test(lambda procs, log_dir: run_session(args, procs, log_dir),
+                    "vantrel session under Xvfb")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""A usage error told in a message box when there is a display.
+
+Starts Xvfb and the real program with a bad --site, and with a bad site in its
+settings file: each time a message box titled "Vantrel: cannot start" shows,
+the main window does not, stderr holds the reason and the usage, and the
+program exits with 2 once the box is closed.
+
+    usage_box_test.py --vantrel PATH
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# Importing it makes sure Xlib can be imported, running this script again
+# under the system python3 if need be.
+import session_test  # noqa: E402
+from session_test import (Failure, close_window, poll, run_test, start_xvfb, tail,  # noqa: E402
+                          window_title)
+
+import argparse  # noqa: E402
+import signal  # noqa: E402
+import subprocess  # noqa: E402
+import tempfile  # noqa: E402
+
+from Xlib import X, error as xerror  # noqa: E402
+from Xlib.display import Display  # noqa: E402
+
+BOX_TITLE = "Vantrel: cannot start"
+
+
+def viewable_titles(display):
+    titles = {}
+    for child in display.screen().root.query_tree().children:
+        try:
+            title = window_title(display, child)
+            if title is not None and child.get_attributes().map_state == X.IsViewable:
+                titles[title] = child
+        except (xerror.BadWindow, xerror.BadDrawable):
+            continue  # gone while we looked
+    return titles
+
+
+def check_refusal(display, display_name, vantrel, arguments, settings, want, work):
+    home = tempfile.mkdtemp(dir=work)
+    config = os.path.join(home, "config")
+    if settings is not None:
+        os.makedirs(os.path.join(config, "vantrel"))
+        with open(os.path.join(config, "vantrel", "vantrel.conf"), "w") as f:
+            f.write(settings)
+    env = dict(os.environ, DISPLAY=display_name, QT_QPA_PLATFORM="xcb", HOME=home,
+               XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=home)
+    env.pop("WAYLAND_DISPLAY", None)
+    log_path = os.path.join(home, "stderr.log")
+    with open(log_path, "wb") as log:
+        proc = subprocess.Popen([vantrel, *arguments], env=env, preexec_fn=session_test.die_with_parent,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log)
+
+    def box_shown():
+        if proc.poll() is not None:
+            raise Failure(f"vantrel exited with {proc.returncode} before a box showed: {tail(log_path)}")
+        titles = viewable_titles(display)
+        return BOX_TITLE in titles, f"top-level windows {sorted(titles) or 'none'}"
+
+    try:
+        poll(f"no message box titled {BOX_TITLE!r}", 25, 0.1, box_shown)
+        titles = viewable_titles(display)
+        if session_test.WINDOW_TITLE in titles:
+            raise Failure(f"the main window is open beside the box: {sorted(titles)}")
+        close_window(display, titles[BOX_TITLE])
+        code = proc.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"vantrel still running 15 s after the box was closed: {tail(log_path)}") from None
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    said = tail(log_path, 10000)
+    if code != 2:
+        raise Failure(f"vantrel exited with {code}, not 2: {said}")
+    for part in (want.replace("HOME", config), "usage: vantrel"):
+        if part not in said:
+            raise Failure(f"stderr lacks {part!r}: {said}")
+    print(f"usage_box_test: {arguments} {settings!r}: box shown and closed, exit code 2")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--vantrel", required=True)
+    args = parser.parse_args()
+    cases = [
+        (["--site", "http://example.org/s/"], None, "vantrel: --site: a path is not allowed"),
+        (["--bogus"], None, "vantrel: unknown option --bogus"),
+        ([], "[General]\nsite=http://example.org:0\n",
+         "vantrel: HOME/vantrel/vantrel.conf: site: the port must be"),
+    ]
+
+    def body(procs, work):
+        display_name = start_xvfb(procs, work)
+        display = Display(display_name)
+        for arguments, settings, want in cases:
+            check_refusal(display, display_name, args.vantrel, arguments, settings, want, work)
+        display.close()
+
+    return run_test(body, "usage errors told in a message box under Xvfb")
+
+
+if __name__ == "__main__":
+    # A SIGTERM (an interrupted run) still runs the clean-up in run_test.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("usage_box_test: terminated"))
+    sys.exit(main())
