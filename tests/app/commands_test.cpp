@@ -396,7 +396,8 @@ TEST_F(CommandsTest, NoRouteRunsAHandlerWhileARequestRuns) {
 
     window().超级列表框1->selectRow(0);
     window().复制下载地址->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), cell(0, 5));
+    // The link as the page meant it: the cell's "&amp;" copied as '&'.
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), demoRow(keyword, 1, 0).magnet);
     serve(serveDemo);
     pressThroughAccessibility(window().下一页按钮);
     EXPECT_TRUE(QTest::qWaitFor([this] { return rows() == 60; }, 10'000));
