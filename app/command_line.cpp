@@ -63,8 +63,8 @@ std::string usageText(const std::string& settingsFile) {
            "              but an optional /; --site=URL works too\n"
            "  --help      prints this text\n"
            "  --version   prints the version\n"
-           "Without --site, the setting site in " +
-           settingsFile + " ([General] group) names the site; without either, it is http://" +
+           "Without --site, the setting site in the [General] group of\n  " +
+           settingsFile + "\nnames the site; without either, it is http://" +
            buildConfig::searchHost + "\n";
 }
 
