@@ -343,10 +343,16 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(scan_usage.returncode, 0, scan_usage.stderr)
         scan_options = set(re.findall(r'(?<![\w-])--?[a-z][a-z-]*', scan_usage.stdout))
         self.assertTrue({'--pattern', '--time-budget'} <= scan_options, scan_usage.stdout)
-        # What each page must tell: the options it lists under OPTIONS (the
-        # scanner's read from its own usage), and words it must hold anywhere.
+        # The window answers --help without a display, as a terminal user asks it.
+        bare = {k: v for k, v in os.environ.items() if k not in ('DISPLAY', 'WAYLAND_DISPLAY')}
+        window_usage = run([self.path('bin/vantrel'), '--help'], env=bare)
+        self.assertEqual(window_usage.returncode, 0, window_usage.stderr)
+        window_options = set(re.findall(r'(?m)^  (--[a-z][a-z-]*)', window_usage.stdout))
+        self.assertTrue({'--site', '--help', '--version'} <= window_options, window_usage.stdout)
+        # What each page must tell: the options it lists under OPTIONS (read
+        # from the programs' own usage), and words it must hold anywhere.
         must_tell = {
-            'bin/vantrel': ({'--site', '--help', '--version'},
+            'bin/vantrel': (window_options,
                             {'~/.config/vantrel/vantrel.conf', '[General]', 'http_proxy', 'https_proxy',
                              'all_proxy', 'no_proxy', 'xdg-open', '未打开链接：不支持的类型',
                              '未打开链接：含控制字符', '未打开链接：过长', '未打开链接：没有可用的程序'}),
