@@ -8,6 +8,7 @@
 
 #include "actions/opener_launch.h"
 #include "build_config.h"
+#include "text/ascii.h"
 #include "text/codepage.h"
 #include "text/link_text.h"
 #include "ui/main_window.h"
@@ -17,15 +18,6 @@ namespace {
 
 constexpr std::array<std::string_view, 6> downloadSchemes{"magnet",  "http",     "https",
                                                           "thunder", "flashget", "qqdl"};
-
-bool isAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) {
-    return std::equal(text.begin(), text.end(), lowerCase.begin(), lowerCase.end(),
-                      [](char a, char b) { return (isAsciiLetter(a) ? (a | 0x20) : a) == b; });
-}
 
 // The ASCII letters before the link's first ':', or the empty view when
 // anything else comes first.
@@ -38,7 +30,7 @@ std::string_view schemeOf(std::string_view link) {
 bool isDownloadScheme(std::string_view scheme) {
     return std::any_of(
         downloadSchemes.begin(), downloadSchemes.end(),
-        [scheme](std::string_view known) { return equalsIgnoringCase(scheme, known); });
+        [scheme](std::string_view known) { return equalsIgnoringAsciiCase(scheme, known); });
 }
 
 std::string currentLink() {

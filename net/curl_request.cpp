@@ -14,6 +14,7 @@
 
 #include "net/curl_library.h"
 #include "net/fetch_url.h"
+#include "text/ascii.h"
 
 namespace {
 
@@ -108,14 +109,6 @@ struct CurlSlistDeleter {
     void operator()(curl_slist* list) const noexcept { curlLibrary()->slistFreeAll(list); }
 };
 using CurlSlist = std::unique_ptr<curl_slist, CurlSlistDeleter>;
-
-std::string asciiLowered(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 // True for "post" in any letter case; every other method, the empty one
 // included, is sent as GET.

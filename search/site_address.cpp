@@ -3,29 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "text/ascii.h"
+
 namespace {
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isHexDigit(char c) {
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 bool allDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
-}
-
-std::string lowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
+    return !text.empty() && std::all_of(text.begin(), text.end(), isAsciiDigit);
 }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
@@ -57,7 +40,7 @@ bool isIpv4(std::string_view text) {
 }
 
 bool isHostLabel(std::string_view label) {
-    const auto inLabel = [](char c) { return isLetter(c) || isDigit(c) || c == '-'; };
+    const auto inLabel = [](char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '-'; };
     return !label.empty() && label.size() <= 63 && label.front() != '-' && label.back() != '-' &&
            std::all_of(label.begin(), label.end(), inLabel);
 }
@@ -78,7 +61,7 @@ std::optional<int> ipv6Groups(std::string_view side, bool ipv4TailAllowed) {
         if (ipv4TailAllowed && i + 1 == groups.size() && isIpv4(group)) {
             count += 2;
         } else if (!group.empty() && group.size() <= 4 &&
-                   std::all_of(group.begin(), group.end(), isHexDigit)) {
+                   std::all_of(group.begin(), group.end(), isAsciiHexDigit)) {
             count += 1;
         } else {
             return std::nullopt;
@@ -162,7 +145,7 @@ std::optional<SiteAddress> parseSiteAddress(std::string_view text, std::string& 
         return std::nullopt;
     }
     const auto schemeEnd = text.find("://");
-    const std::string scheme = lowerAscii(text.substr(0, schemeEnd));
+    const std::string scheme = asciiLowered(text.substr(0, schemeEnd));
     if (schemeEnd == std::string_view::npos || (scheme != "http" && scheme != "https")) {
         reason = "it does not start with http:// or https://";
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "text/ascii.h"
 #include "text/unicode.h"
 
 namespace {
@@ -34,7 +35,7 @@ constexpr std::array<NamedReference, 4> namedReferences{{
 }};
 
 bool isReferenceBodyChar(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '#';
+    return isAsciiDigit(c) || isAsciiLetter(c) || c == '#';
 }
 
 int digitValue(char c, int base) {
