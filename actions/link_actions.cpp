@@ -42,7 +42,7 @@ std::string currentLink() {
 void tellNotOpened(std::u8string_view reason, std::string_view detail = {}) {
     MainWindow& window = mainWindow();
     setText(window.标签2, programText(u8"未打开链接：") + programText(reason));
-    setDetail(window.标签2, detail.empty() ? std::string() : utf8ToGbk(detail));
+    setDetail(window.标签2, utf8ToGbk(detail));
 }
 
 std::u8string_view refusalWords(LinkRefusal refusal) {

@@ -36,16 +36,17 @@ private:
             reaped = ::waitpid(pid_, &status, WNOHANG);
         } while (reaped < 0 && errno == EINTR);
         if (reaped == 0) return;
+        const int waitError = errno;
         // The pidfd stays readable: one report per process.
         notifier_->setEnabled(false);
         deleteLater();
         if (reaped == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
-        onFailure_(exitReason(reaped, status));
+        onFailure_(exitReason(reaped, status, waitError));
     }
 
-    static std::string exitReason(pid_t reaped, int status) {
+    static std::string exitReason(pid_t reaped, int status, int waitError) {
         const std::string opener = openerProgram;
-        if (reaped < 0) return opener + ": " + std::strerror(errno);
+        if (reaped < 0) return opener + ": " + std::strerror(waitError);
         if (WIFSIGNALED(status))
             return opener + " ended by signal " + std::to_string(WTERMSIG(status));
         return opener + " exited with " + std::to_string(WEXITSTATUS(status));

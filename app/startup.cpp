@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "actions/link_actions.h"
-#include "app/command_line.h"
-#include "app/site_setting.h"
+#include "app/start_options.h"
 #include "app/toolkit_start.h"
 #include "app/window_wait.h"
 #include "net/fetch_url.h"
@@ -80,21 +79,21 @@ int appMain(int& argc, char** argv) {
     // Lets desktops match the window to its installed entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vantrel.Vantrel"));
     const CommandLine commandLine = parseCommandLine({argv + 1, argv + argc});
-    const std::string usage = usageText(settingsFilePath());
+    const auto usage = [] { return usageText(settingsFilePath()); };
     switch (commandLine.action) {
         case CommandLine::Action::Help:
-            std::cout << usage;
+            std::cout << usage();
             return 0;
         case CommandLine::Action::Version:
             std::cout << versionText();
             return 0;
         case CommandLine::Action::Fail:
-            return toolkit.refuseStart(commandLine.error, usage);
+            return toolkit.refuseStart(commandLine.error, usage());
         case CommandLine::Action::Run:
             break;
     }
     if (const std::string error = useNamedSite(commandLine); !error.empty())
-        return toolkit.refuseStart(error, usage);
+        return toolkit.refuseStart(error, usage());
     if (toolkit.fellBack()) {
         std::cerr << "vantrel: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
                      "unset, or the display does not answer)\n";

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "app/command_line.h"
+#include "app/start_options.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
-// The program's own options, read from what the toolkit leaves of the command
-// line once it has taken its own (-platform, -style, -display and the like).
+// The program's own options: its command line, read from what the toolkit
+// leaves of it once it has taken its own (-platform, -style, -display and the
+// like), and the setting `site` of the user's settings file: vantrel.conf, INI
+// form, [General] group, in the user's configuration folder as QStandardPaths
+// finds it ($XDG_CONFIG_HOME/vantrel, else ~/.config/vantrel).
 #pragma once
 
 #include <optional>
@@ -28,3 +31,15 @@ std::string usageText(const std::string& settingsFile);
 
 // "vantrel" and the project's version, ending in a newline.
 std::string versionText();
+
+struct SiteSetting {
+    std::optional<SiteAddress> site;  // nothing when the file names no site
+    std::string error;                // why the file's site is refused; empty when it is not
+};
+
+// The settings file's path, as the usage and the errors name it.
+std::string settingsFilePath();
+
+// Reads the setting; a value that is not a site, or a file that cannot be
+// read, gives an error that names the file.
+SiteSetting readSiteSetting();

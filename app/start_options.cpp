@@ -1,4 +1,8 @@
-#include "app/command_line.h"
+#include "app/start_options.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QVariant>
 
 #include <string_view>
 
@@ -7,6 +11,7 @@
 namespace {
 
 constexpr std::string_view siteOption = "--site";
+constexpr auto siteKey = "site";
 
 CommandLine answer(CommandLine::Action action, std::string error = {}) {
     CommandLine commandLine;
@@ -70,4 +75,39 @@ std::string usageText(const std::string& settingsFile) {
 
 std::string versionText() {
     return std::string("vantrel ") + buildConfig::version + "\n";
+}
+
+namespace {
+
+// Named by path: QSettings' user scope would call an INI file vantrel.ini.
+QString settingsFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/vantrel/vantrel.conf");
+}
+
+SiteSetting refused(const std::string& reason) {
+    SiteSetting setting;
+    setting.error = settingsFilePath() + ": " + reason;
+    return setting;
+}
+
+}  // namespace
+
+std::string settingsFilePath() {
+    return settingsFile().toStdString();
+}
+
+SiteSetting readSiteSetting() {
+    const QSettings settings(settingsFile(), QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return refused("the file cannot be read as settings");
+    const QVariant value = settings.value(QLatin1String(siteKey));
+    if (!value.isValid()) return {};
+    // The INI form reads a value with a comma as a list; no site holds one.
+    if (value.typeId() != QMetaType::QString) return refused("site: it is not one address");
+    std::string reason;
+    SiteSetting setting;
+    setting.site = parseSiteAddress(value.toString().toStdString(), reason);
+    if (!setting.site) return refused("site: " + reason);
+    return setting;
 }

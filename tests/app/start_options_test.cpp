@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "app/start_options.h"
 #include "build_config.h"
 
 namespace {
