@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "search/site_address.h"
+#include "search/search_address.h"
 
 // A usage error: an unknown option or a bad value, on the command line or in
 // the settings file.

@@ -1,8 +1,11 @@
 #include "search/search_address.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "build_config.h"
+#include "text/ascii.h"
 #include "text/codepage.h"
 
 std::string searchScheme = "http";
@@ -22,7 +25,167 @@ void appendEscaped(unsigned char b, std::string& out) {
     out.push_back(hexDigits[b & 0x0F]);
 }
 
+// ---- The site as the user names it ----------------------------------------
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), isAsciiDigit);
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const auto at = text.find(separator);
+        parts.push_back(text.substr(0, at));
+        if (at == std::string_view::npos) return parts;
+        text.remove_prefix(at + 1);
+    }
+}
+
+// A decimal without leading zeros, so that no reader takes it for octal, and
+// short enough for a port.
+std::optional<int> plainNumber(std::string_view text) {
+    if (!allDigits(text) || text.size() > 5 || (text.size() > 1 && text[0] == '0'))
+        return std::nullopt;
+    int value = 0;
+    for (char c : text) value = value * 10 + (c - '0');
+    return value;
+}
+
+bool isIpv4(std::string_view text) {
+    const auto parts = split(text, '.');
+    return parts.size() == 4 && std::all_of(parts.begin(), parts.end(), [](auto part) {
+               const std::optional<int> number = plainNumber(part);
+               return number && *number <= 255;
+           });
+}
+
+bool isHostLabel(std::string_view label) {
+    const auto inLabel = [](char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '-'; };
+    return !label.empty() && label.size() <= 63 && label.front() != '-' && label.back() != '-' &&
+           std::all_of(label.begin(), label.end(), inLabel);
+}
+
+bool isHostName(std::string_view host) {
+    const auto labels = split(host, '.');
+    return host.size() <= 253 && std::all_of(labels.begin(), labels.end(), isHostLabel);
+}
+
+// Counts the 16-bit groups of one side of an IPv6 address; an IPv4 tail, when
+// allowed, stands for two. Nothing when a group is malformed.
+std::optional<int> ipv6Groups(std::string_view side, bool ipv4TailAllowed) {
+    if (side.empty()) return 0;
+    const auto groups = split(side, ':');
+    int count = 0;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const std::string_view group = groups[i];
+        if (ipv4TailAllowed && i + 1 == groups.size() && isIpv4(group)) {
+            count += 2;
+        } else if (!group.empty() && group.size() <= 4 &&
+                   std::all_of(group.begin(), group.end(), isAsciiHexDigit)) {
+            count += 1;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return count;
+}
+
+bool isIpv6(std::string_view text) {
+    const auto gap = text.find("::");
+    if (gap == std::string_view::npos) return ipv6Groups(text, true) == 8;
+    if (text.find("::", gap + 1) != std::string_view::npos) return false;
+    const auto before = ipv6Groups(text.substr(0, gap), false);
+    const auto after = ipv6Groups(text.substr(gap + 2), true);
+    return before && after && *before + *after <= 7;
+}
+
+// Bytes no address may hold, whatever their place.
+std::optional<std::string> badByte(std::string_view text) {
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b <= 0x20 || b == 0x7F) return "it holds a space or a control character";
+        if (b >= 0x80)
+            return "it holds a non-ASCII byte (write an international host name in its xn-- form)";
+    }
+    return std::nullopt;
+}
+
+// The part after "scheme://": what is not an authority, or nothing when all is.
+std::optional<std::string> notAnAuthority(std::string_view rest) {
+    if (rest.find('@') != std::string_view::npos) return "user info (NAME@) is not allowed";
+    if (rest.find('?') != std::string_view::npos) return "a query (?) is not allowed";
+    if (rest.find('#') != std::string_view::npos) return "a fragment (#) is not allowed";
+    if (rest.find('/') != std::string_view::npos)
+        return "a path is not allowed: give the site alone, the program adds /s/KEYWORD";
+    return std::nullopt;
+}
+
+std::optional<std::string> badHost(std::string_view host) {
+    if (host.empty()) return "it names no host";
+    if (host.front() == '[') {
+        if (host.size() < 2 || host.back() != ']' || !isIpv6(host.substr(1, host.size() - 2)))
+            return std::string(host) + " is not a valid bracketed IPv6 address";
+        return std::nullopt;
+    }
+    // A name whose last label is a number would be read as an IPv4 address.
+    const std::string_view lastLabel = host.substr(host.rfind('.') + 1);
+    if (allDigits(lastLabel)) {
+        if (!isIpv4(host)) return std::string(host) + " is not a valid IPv4 address";
+        return std::nullopt;
+    }
+    if (!isHostName(host)) return std::string(host) + " is not a valid host name";
+    return std::nullopt;
+}
+
+// The colon before the port: right after an IPv6 address's closing bracket,
+// else the first one.
+std::size_t portColon(std::string_view authority) {
+    if (authority.front() != '[') return authority.find(':');
+    const auto close = authority.find(']');
+    if (close == std::string_view::npos || close + 1 >= authority.size())
+        return std::string_view::npos;
+    return authority[close + 1] == ':' ? close + 1 : std::string_view::npos;
+}
+
+std::optional<std::string> badAuthority(std::string_view authority) {
+    const auto colon = portColon(authority);
+    if (colon == std::string_view::npos) return badHost(authority);
+    if (auto host = badHost(authority.substr(0, colon))) return host;
+    const std::optional<int> port = plainNumber(authority.substr(colon + 1));
+    if (!port || *port < 1 || *port > 65535)
+        return "the port must be a number from 1 to 65535 without leading zeros";
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<SiteAddress> parseSiteAddress(std::string_view text, std::string& reason) {
+    if (auto bad = badByte(text)) {
+        reason = *bad;
+        return std::nullopt;
+    }
+    const auto schemeEnd = text.find("://");
+    const std::string scheme = asciiLowered(text.substr(0, schemeEnd));
+    if (schemeEnd == std::string_view::npos || (scheme != "http" && scheme != "https")) {
+        reason = "it does not start with http:// or https://";
+        return std::nullopt;
+    }
+    std::string_view rest = text.substr(schemeEnd + 3);
+    if (rest.ends_with('/')) rest.remove_suffix(1);
+    if (rest.empty()) {
+        reason = "it names no host";
+        return std::nullopt;
+    }
+    if (auto bad = notAnAuthority(rest)) {
+        reason = *bad;
+        return std::nullopt;
+    }
+    if (auto bad = badAuthority(rest)) {
+        reason = *bad;
+        return std::nullopt;
+    }
+    return SiteAddress{scheme, std::string(rest)};
+}
 
 std::string encodeKeywordBytes(std::string_view keyword) {
     // A keyword that does not convert whole is not sent in part.

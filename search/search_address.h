@@ -1,11 +1,22 @@
-// The address of a search: the keyword segment and the result-page addresses
-// it goes into.
+// The address of a search: the site as the user names it, the keyword segment
+// and the result-page addresses they go into. Pure bytes, no Qt.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "search/site_address.h"
+struct SiteAddress {
+    std::string scheme;     // "http" or "https", in lower case whatever case it was given in
+    std::string authority;  // the host as given, and ":port" when one was given
+};
+
+// Reads SCHEME://HOST[:PORT][/], where SCHEME is http or https in any letter
+// case, HOST a host name, a dotted IPv4 address or a bracketed IPv6 address,
+// and PORT a number from 1 to 65535 without leading zeros. Anything else (a
+// path, a query, a fragment, user info, spaces, control or non-ASCII bytes)
+// gives nothing, and `reason` says what is wrong without echoing unsafe bytes.
+std::optional<SiteAddress> parseSiteAddress(std::string_view text, std::string& reason);
 
 // Scheme and authority (host and optional ":port") of the search site: http
 // and the build value, unless the user names a site at start-up. Tests point

@@ -4,7 +4,6 @@
 
 #include "build_config.h"
 #include "search/search_address.h"
-#include "search/site_address.h"
 
 namespace {
 
