@@ -31,7 +31,6 @@ std::optional<CurlLibrary> resolveAll(void* library) {
                           resolve(library, "curl_version_info", curl.versionInfo) &&
                           resolve(library, "curl_easy_init", curl.easyInit) &&
                           resolve(library, "curl_easy_setopt", curl.easySetopt) &&
-                          resolve(library, "curl_easy_perform", curl.easyPerform) &&
                           resolve(library, "curl_easy_reset", curl.easyReset) &&
                           resolve(library, "curl_easy_cleanup", curl.easyCleanup) &&
                           resolve(library, "curl_easy_getinfo", curl.easyGetinfo) &&

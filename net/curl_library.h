@@ -13,7 +13,6 @@ struct CurlLibrary {
     decltype(&curl_version_info) versionInfo;
     decltype(&curl_easy_init) easyInit;
     decltype(&curl_easy_setopt) easySetopt;
-    decltype(&curl_easy_perform) easyPerform;
     decltype(&curl_easy_reset) easyReset;
     decltype(&curl_easy_cleanup) easyCleanup;
     decltype(&curl_easy_getinfo) easyGetinfo;

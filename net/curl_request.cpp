@@ -113,7 +113,7 @@ using CurlSlist = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 // True for "post" in any letter case; every other method, the empty one
 // included, is sent as GET.
 bool isPostMethod(std::string_view method) {
-    return asciiLowered(method) == "post";
+    return equalsIgnoringAsciiCase(method, "post");
 }
 
 void append(CurlSlist& list, const std::string& line) {
@@ -415,7 +415,7 @@ FetchOutcome outcomeOf(CURL* curl, CURLcode result, const char* errorText, const
         !route.proxy.empty() && !goesDirect(hostName(outcome.host), route.directHosts);
     if (proxied && result != CURLE_OK) outcome.failure = viaProxy(outcome.failure, curl);
     long status = 0;
-    if (curl && curlLibrary()->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
+    if (curlLibrary()->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
         outcome.httpStatus = status;
     if (outcome.failure == FetchFailure::cancelled) {
         outcome.message = "cancelled";

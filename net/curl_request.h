@@ -1,5 +1,5 @@
 // The request worker's share of a fetch: one libcurl transfer as the request
-// slots describe it, and what the window thread needs to stop it.
+// slots describe it, and the state kept between transfers.
 #pragma once
 
 // Performs the request that the slots describe with httpObject (making the

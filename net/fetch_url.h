@@ -16,9 +16,10 @@
 // Requests `url` and returns the response body up to its first zero byte,
 // whatever the HTTP status. A method of "post" in any letter case sends a
 // POST with `body`; anything else sends a GET. A non-zero `timeoutMs` bounds
-// the whole request; RequestBounds applies either way. Every failure gives an
-// empty text, without a message. The text arguments count up to their first
-// zero byte.
+// the whole request; RequestBounds applies either way. A request that fails
+// gives an empty text, without a message; when the worker cannot even start,
+// the text of the last request comes back, and lastFetchOutcome says that no
+// request was made. The text arguments count up to their first zero byte.
 //
 // The worker has always ended when this returns. Only one request runs at a
 // time: a call made while another is running (from the wait hook, or from a
@@ -133,16 +134,18 @@ struct CurlEasyDeleter {
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 
 // The one HTTP client handle of the run. Made by the first request that
-// manages to make it and reused by every later one, so a server that keeps
-// connections open is reached over the same one.
+// manages to make it and reused by every later one; the connections it opens
+// are kept, for the next request to the same server, by the transfer state
+// beside it (net/curl_request.h).
 extern CurlEasy httpObject;
 
-// Releases the handle (and with it its open connections). The next request
-// makes a new one.
+// Releases the handle and the transfer state with its open connections. The
+// next request makes them anew.
 void releaseHttpObject();
 
 // Frees requestUrl, requestMethod, requestBody and responseText, in this
-// order, then releases httpObject: the exit hook's share of net/.
+// order, resets responseOutcome, then releases httpObject: the exit hook's
+// share of net/.
 void releaseRequestSlots();
 
 // ---- Process-wide set-up ---------------------------------------------------

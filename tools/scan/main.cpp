@@ -1,5 +1,6 @@
-// vantrel-scan: runs the row pattern (or a given pattern) over a saved page,
-// the same way the collect command does, and prints what it finds.
+// vantrel-scan: runs the row pattern (or a given pattern) over result pages
+// from files, standard input or http(s) addresses, the same way the collect
+// command does, and prints what it finds.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

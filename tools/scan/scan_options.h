@@ -14,7 +14,7 @@ struct ScanOptions {
     // --time-budget MS: how long one input's run may take instead of the
     // collect command's budget.
     std::optional<std::chrono::milliseconds> timeBudget;
-    std::vector<std::string> inputs;  // files, or "-" for standard input
+    std::vector<std::string> inputs;  // files, http(s) addresses, or "-" for standard input
     bool help = false;                // --help or -h: print the usage and stop
 };
 
