@@ -1,7 +1,5 @@
 #include "search/row_scan.h"
 
-#include <utility>
-
 #include "text/codepage.h"
 
 // Indentation is part of the markup: 12 spaces on the first two cells, 3 tabs
@@ -14,10 +12,9 @@ const std::string_view rowPattern =
     "\t\t\t<td><a href=\"(.*?)\" title=\"(.*?)\" target=\"_blank\">.*?</a></td>\n"
     "\t\t\t</tr>";
 
-void runRowPattern(RegexObject& regex, std::string decodedPage) {
-    regex.create(rowPattern, std::move(decodedPage));
-}
+namespace {
 
+// The rows of the last run of `regex`, in page order.
 std::vector<ResultRow> rowsOf(const RegexObject& regex) {
     const int32_t count = regex.matchCount();
     std::vector<ResultRow> rows;
@@ -29,7 +26,9 @@ std::vector<ResultRow> rowsOf(const RegexObject& regex) {
     return rows;
 }
 
+}  // namespace
+
 std::vector<ResultRow> scanPage(RegexObject& regex, std::string_view utf8Page) {
-    runRowPattern(regex, utf8ToGbk(utf8Page));
+    regex.create(rowPattern, utf8ToGbk(utf8Page));
     return rowsOf(regex);
 }

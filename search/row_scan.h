@@ -21,12 +21,7 @@ struct ResultRow {
     std::string name;        // group 4
 };
 
-// Runs rowPattern over `decodedPage` (program text) with `regex`, every option
-// at its default, exactly as the collect command does. The regex keeps the page.
-void runRowPattern(RegexObject& regex, std::string decodedPage);
-
-// The rows of the last run of `regex`, in page order.
-std::vector<ResultRow> rowsOf(const RegexObject& regex);
-
-// Decodes a fetched UTF-8 page, runs the row pattern and returns its rows.
+// Decodes a fetched UTF-8 page, runs rowPattern over it with `regex`, every
+// option at its default, and returns its rows in page order. The regex keeps
+// the decoded page.
 std::vector<ResultRow> scanPage(RegexObject& regex, std::string_view utf8Page);

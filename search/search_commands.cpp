@@ -11,7 +11,6 @@
 #include "net/fetch_url.h"
 #include "search/row_scan.h"
 #include "search/search_address.h"
-#include "text/codepage.h"
 #include "ui/main_window.h"
 #include "ui/toolkit.h"
 #include "ui/window_handlers.h"
@@ -26,8 +25,7 @@ enum class FillKind { Collect, NextPage };
 
 // Decodes the page just fetched and leaves its rows in resultRegex.
 std::vector<ResultRow> matchPageSource() {
-    runRowPattern(*resultRegex, utf8ToGbk(pageSource));
-    return rowsOf(*resultRegex);
+    return scanPage(*resultRegex, pageSource);
 }
 
 // Appends `found`, numbered from existing + 1. A collection also writes the
