@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -22,11 +23,6 @@ std::unique_ptr<RegexObject> resultRegex;
 namespace {
 
 enum class FillKind { Collect, NextPage };
-
-// Decodes the page just fetched and leaves its rows in resultRegex.
-std::vector<ResultRow> matchPageSource() {
-    return scanPage(*resultRegex, pageSource);
-}
 
 // Appends `found`, numbered from existing + 1. A collection also writes the
 // update time into column 0, the list's own label column; a next page leaves
@@ -132,6 +128,20 @@ std::string secondsText(uint32_t startTicks, uint32_t endTicks) {
     return std::string(digits, written.ptr);
 }
 
+// Fetches `address` into pageSource and scans it (resultRegex keeps the
+// decoded page). A failed request is told in the status line and gives nothing.
+std::optional<std::vector<ResultRow>> fetchRows(MainWindow& window, const std::string& address,
+                                                uint32_t startTicks) {
+    pageSource = fetchUrl(address);
+    const FetchOutcome outcome = lastFetchOutcome();
+    std::vector<ResultRow> found = scanPage(*resultRegex, pageSource);
+    if (requestFailed(outcome, !found.empty())) {
+        showFailure(window, outcome, startTicks);
+        return std::nullopt;
+    }
+    return found;
+}
+
 }  // namespace
 
 std::string encodeKeyword() {
@@ -144,15 +154,11 @@ void onCollectClicked() {
     clearStatus(window);
     const uint32_t start = tickCount();
     // Fetched before the list is cleared: a failed request keeps the rows the user had.
-    pageSource = fetchUrl(firstPageAddress(encodeKeyword()));
-    const FetchOutcome outcome = lastFetchOutcome();
-    std::vector<ResultRow> found = matchPageSource();
-    if (requestFailed(outcome, !found.empty())) {
-        showFailure(window, outcome, start);
-        return;
-    }
+    std::optional<std::vector<ResultRow>> found =
+        fetchRows(window, firstPageAddress(encodeKeyword()), start);
+    if (!found) return;
     deleteAllRows(window.超级列表框1);
-    fillRows(window.超级列表框1, 0, FillKind::Collect, std::move(found));
+    fillRows(window.超级列表框1, 0, FillKind::Collect, std::move(*found));
     setText(window.页数编辑框, "1");
     // A new search pages from its start.
     pageCounter = 0;
@@ -170,17 +176,15 @@ void onNextPageClicked() {
     pageCounter = static_cast<int32_t>(static_cast<uint32_t>(pageCounter) + 1);
     setText(window.页数编辑框, std::to_string(pageCounter));
     const int existing = rowCount(window.超级列表框1);
-    pageSource = fetchUrl(pageAddress(encodeKeyword(), pageCounter));
-    const FetchOutcome outcome = lastFetchOutcome();
-    std::vector<ResultRow> found = matchPageSource();
-    if (requestFailed(outcome, !found.empty())) {
+    std::optional<std::vector<ResultRow>> found =
+        fetchRows(window, pageAddress(encodeKeyword(), pageCounter), start);
+    if (!found) {
         // Back where it was, so the next press asks the same page again.
         pageCounter = previousCounter;
         setText(window.页数编辑框, previousPageBox);
-        showFailure(window, outcome, start);
         return;
     }
-    fillRows(window.超级列表框1, existing, FillKind::NextPage, std::move(found));
+    fillRows(window.超级列表框1, existing, FillKind::NextPage, std::move(*found));
     showDone(window, start, existing >= 1);
 }
 
