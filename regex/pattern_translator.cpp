@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "text/ascii.h"
 #include "text/gb18030.h"
 #include "text/unicode.h"
 
@@ -13,10 +14,6 @@ namespace {
 // Never matches, and may be quantified (unlike an assertion): what a lone
 // surrogate stands for, since PCRE2 reads a subject as whole code points.
 constexpr std::u16string_view neverMatches = u"[]";
-
-bool isAsciiAlnum(char32_t c) {
-    return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
-}
 
 // \x{h..} for code point c.
 void appendHexEscape(std::u16string& out, char32_t c) {
@@ -32,7 +29,7 @@ void appendHexEscape(std::u16string& out, char32_t c) {
 // punctuation takes a backslash, which PCRE2 reads as "this character
 // itself"; controls, space and characters beyond the BMP take \x{...}.
 void appendLiteral(std::u16string& out, char32_t c) {
-    if (isAsciiAlnum(c) || (c >= 0x80 && c <= 0xFFFF)) {
+    if (isAsciiLetter(c) || isAsciiDigit(c) || (c >= 0x80 && c <= 0xFFFF)) {
         out += static_cast<char16_t>(c);
     } else if (c > 0x20 && c < 0x7F) {
         out += u'\\';
@@ -61,21 +58,8 @@ struct PatternEscape {
 
 using Kind = PatternEscape::Kind;
 
-bool isDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
 bool isOctalDigit(char16_t c) {
     return c >= u'0' && c <= u'7';
-}
-bool isAsciiLetter(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-int hexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
 }
 
 // Exactly `digits` hex digits at pos, or nothing (-1) and pos unchanged.
@@ -83,7 +67,7 @@ long readHex(std::u16string_view p, size_t& pos, int digits) {
     if (p.size() - pos < static_cast<size_t>(digits)) return -1;
     long value = 0;
     for (int i = 0; i < digits; ++i) {
-        const int d = hexValue(p[pos + i]);
+        const int d = asciiHexValue(p[pos + i]);
         if (d < 0) return -1;
         value = value * 16 + d;
     }
@@ -115,7 +99,7 @@ PatternEscape readDecimal(std::u16string_view p, size_t& pos, bool inClass, uint
     if (!inClass && p[pos] != u'0') {
         size_t end = pos;
         uint64_t number = 0;
-        while (end < p.size() && isDigit(p[end])) {
+        while (end < p.size() && isAsciiDigit(p[end])) {
             if (number <= groups) number = number * 10 + (p[end] - u'0');
             ++end;
         }
@@ -187,7 +171,7 @@ char32_t namedControl(char16_t letter) {
 // back-reference or a legacy octal escape.
 PatternEscape readEscape(std::u16string_view p, size_t& pos, bool inClass, uint32_t groupCount) {
     const char16_t c = p[pos];
-    if (isDigit(c)) return readDecimal(p, pos, inClass, groupCount);
+    if (isAsciiDigit(c)) return readDecimal(p, pos, inClass, groupCount);
     if (c == u'c') return readControl(p, pos);
     // An escaped character that is not a letter stands for itself.
     if (!isAsciiLetter(c)) return character(readCodePoint(p, pos));
@@ -207,7 +191,7 @@ PatternEscape readEscape(std::u16string_view p, size_t& pos, bool inClass, uint3
 // A decimal number, saturating instead of overflowing.
 uint32_t readNumber(std::u16string_view p, size_t& pos) {
     uint64_t n = 0;
-    while (pos < p.size() && p[pos] >= u'0' && p[pos] <= u'9') {
+    while (pos < p.size() && isAsciiDigit(p[pos])) {
         n = std::min<uint64_t>(n * 10 + (p[pos++] - u'0'), std::numeric_limits<uint32_t>::max());
     }
     return static_cast<uint32_t>(n);

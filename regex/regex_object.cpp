@@ -8,6 +8,7 @@
 
 #include "regex/pattern_translator.h"
 #include "regex/pcre2_pattern.h"
+#include "text/ascii.h"
 #include "text/codepage.h"
 #include "text/gb18030_offsets.h"
 
@@ -69,17 +70,13 @@ namespace {
 
 // ---- Replacement, read the way ECMAScript's String.prototype.replace reads it
 
-bool isDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
-
 // The digits at pos that name a group, into `group`: two when they make a
 // number from 1 to groupCount, otherwise one when it does. Returns how many
 // digits were taken, 0 for none.
 size_t groupDigits(std::u16string_view text, size_t pos, uint32_t groupCount, uint32_t& group) {
-    if (pos >= text.size() || !isDigit(text[pos])) return 0;
+    if (pos >= text.size() || !isAsciiDigit(text[pos])) return 0;
     const uint32_t first = text[pos] - u'0';
-    if (pos + 1 < text.size() && isDigit(text[pos + 1])) {
+    if (pos + 1 < text.size() && isAsciiDigit(text[pos + 1])) {
         const uint32_t both = first * 10 + (text[pos + 1] - u'0');
         if (both >= 1 && both <= groupCount) {
             group = both;

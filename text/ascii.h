@@ -1,23 +1,29 @@
-// ASCII's letters, digits and letter case, for the parts of addresses and
-// links that protocols define in ASCII only: schemes, hosts, methods. Unlike
-// <cctype> these never depend on the locale.
+// ASCII's letters, digits and letter case, for the parts of addresses, links
+// and patterns that their grammars define in ASCII only: schemes, hosts,
+// methods, escapes. Unlike <cctype> these never depend on the locale.
 #pragma once
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-inline bool isAsciiDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+// Function objects rather than functions, so that algorithms take them as they
+// are, for any character type (char, char16_t, char32_t).
+inline constexpr auto isAsciiDigit = [](auto c) { return c >= '0' && c <= '9'; };
 
-inline bool isAsciiLetter(char c) {
+inline constexpr auto isAsciiLetter = [](auto c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+};
 
-inline bool isAsciiHexDigit(char c) {
-    return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+// The value of a hexadecimal digit, or -1 for any other character.
+inline constexpr auto asciiHexValue = [](auto c) -> int {
+    if (isAsciiDigit(c)) return static_cast<int>(c - '0');
+    if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a') + 10;
+    if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A') + 10;
+    return -1;
+};
+
+inline constexpr auto isAsciiHexDigit = [](auto c) { return asciiHexValue(c) >= 0; };
 
 inline char asciiLowered(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;

@@ -39,10 +39,7 @@ bool isReferenceBodyChar(char c) {
 }
 
 int digitValue(char c, int base) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    return base == 16 ? asciiHexValue(c) : (isAsciiDigit(c) ? c - '0' : -1);
 }
 
 // The scalar value written by the digits of a numeric reference, or nothing
