@@ -14,8 +14,10 @@ struct TranslatedPattern {
 
 // Nothing when the pattern uses syntax that the classic engine rejects but
 // PCRE2 would take as one of its extensions: (?<...>, (?i), (*VERB), possessive
-// or doubled quantifiers. Errors that both engines see (an unbalanced
-// parenthesis) are left for PCRE2 to report.
+// or doubled quantifiers. Errors that both engines see are rejected here where
+// the translation meets them (a trailing backslash, an unterminated class, a
+// reversed range or count, a quantifier with nothing to repeat) and by PCRE2
+// otherwise (an unbalanced parenthesis).
 std::optional<TranslatedPattern> translatePattern(std::u16string_view pattern);
 
 // Number of capturing groups: every "(" outside a class that is not escaped and

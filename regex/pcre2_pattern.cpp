@@ -9,6 +9,26 @@
 
 namespace {
 
+struct Pcre2MatchDataDeleter {
+    void operator()(pcre2_match_data_16* p) const noexcept { pcre2_match_data_free_16(p); }
+};
+struct Pcre2JitStackDeleter {
+    void operator()(pcre2_jit_stack_16* p) const noexcept { pcre2_jit_stack_free_16(p); }
+};
+struct Pcre2MatchContextDeleter {
+    void operator()(pcre2_match_context_16* p) const noexcept { pcre2_match_context_free_16(p); }
+};
+struct Pcre2CompileContextDeleter {
+    void operator()(pcre2_compile_context_16* p) const noexcept {
+        pcre2_compile_context_free_16(p);
+    }
+};
+
+using Pcre2MatchData = std::unique_ptr<pcre2_match_data_16, Pcre2MatchDataDeleter>;
+using Pcre2JitStack = std::unique_ptr<pcre2_jit_stack_16, Pcre2JitStackDeleter>;
+using Pcre2MatchContext = std::unique_ptr<pcre2_match_context_16, Pcre2MatchContextDeleter>;
+using Pcre2CompileContext = std::unique_ptr<pcre2_compile_context_16, Pcre2CompileContextDeleter>;
+
 using Clock = std::chrono::steady_clock;
 
 // Bounds on one start position: PCRE2's backtracking count, the interpreter's

@@ -20,26 +20,7 @@
 struct Pcre2CodeDeleter {
     void operator()(pcre2_code_16* p) const noexcept { pcre2_code_free_16(p); }
 };
-struct Pcre2MatchDataDeleter {
-    void operator()(pcre2_match_data_16* p) const noexcept { pcre2_match_data_free_16(p); }
-};
-struct Pcre2JitStackDeleter {
-    void operator()(pcre2_jit_stack_16* p) const noexcept { pcre2_jit_stack_free_16(p); }
-};
-struct Pcre2MatchContextDeleter {
-    void operator()(pcre2_match_context_16* p) const noexcept { pcre2_match_context_free_16(p); }
-};
-struct Pcre2CompileContextDeleter {
-    void operator()(pcre2_compile_context_16* p) const noexcept {
-        pcre2_compile_context_free_16(p);
-    }
-};
-
 using Pcre2Code = std::unique_ptr<pcre2_code_16, Pcre2CodeDeleter>;
-using Pcre2MatchData = std::unique_ptr<pcre2_match_data_16, Pcre2MatchDataDeleter>;
-using Pcre2JitStack = std::unique_ptr<pcre2_jit_stack_16, Pcre2JitStackDeleter>;
-using Pcre2MatchContext = std::unique_ptr<pcre2_match_context_16, Pcre2MatchContextDeleter>;
-using Pcre2CompileContext = std::unique_ptr<pcre2_compile_context_16, Pcre2CompileContextDeleter>;
 
 struct PatternOptions {
     bool caseSensitive = false;

@@ -37,13 +37,12 @@ std::string_view textBytes(std::string_view text);
 
 // Decodes `text` (up to its first zero byte) into UTF-16; decoding goes on past
 // bad input. In UTF-8 every maximal invalid subpart becomes one U+FFFD; in the
-// code page every byte that starts no decodable character does. The
-// terminating zero unit of the platform buffer is the string's own terminator
-// (size() + 1 units).
+// code page every byte that starts no decodable character does.
 std::u16string multiByteToWide(std::string_view text, CodePage codePage = CodePage::Utf8);
 
-// Encodes `wide` (up to its first zero unit) into `codePage`. A unit that the
-// code page cannot hold (a lone surrogate, for instance) becomes '?'.
+// Encodes `wide` (up to its first zero unit) into `codePage`. A lone
+// surrogate, which neither can hold, becomes '?' in the code page and U+FFFD
+// in UTF-8.
 std::string wideToMultiByte(std::u16string_view wide, CodePage codePage = programCodePage);
 
 // A fetched page to program text.
@@ -61,5 +60,6 @@ void reservePageText(std::string& text, size_t size);
 void reservePageText(std::u16string& text, size_t size);
 
 // Program text to UTF-8 through iconv, all or nothing: empty optional when any
-// byte sequence is not valid in the code page.
+// byte sequence is not valid in the code page. Unlike the functions above it
+// takes every byte it is given, zero bytes included; its callers cut.
 std::optional<std::string> programTextToUtf8Strict(std::string_view text);

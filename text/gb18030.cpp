@@ -108,8 +108,8 @@ char* roomFor(std::string& out, size_t written, size_t needed) {
     return out.data() + written;
 }
 
-}  // namespace
-
+// Writes the GB18030 form of `cp` (at most four bytes) at `out`; '?' when the
+// code page has no place for it.
 void putCodePointAsGb18030(char32_t cp, char*& out) {
     if (cp < 0x80) {
         *out++ = static_cast<char>(cp);
@@ -122,6 +122,8 @@ void putCodePointAsGb18030(char32_t cp, char*& out) {
         putSurrogatePair(pair, out);
     }
 }
+
+}  // namespace
 
 void appendUtf8AsGb18030(std::string_view utf8, std::string& out) {
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());

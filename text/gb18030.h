@@ -41,10 +41,6 @@ inline size_t gb18030CharLength(const unsigned char* s, size_t remaining) {
 // Appends the UTF-16 form of GB18030 bytes; every undecodable byte becomes U+FFFD.
 void appendGb18030AsUtf16(std::string_view gb18030, std::u16string& out);
 
-// Writes the GB18030 form of `cp` (at most four bytes) at `out`; '?' when the
-// code page has no place for it.
-void putCodePointAsGb18030(char32_t cp, char*& out);
-
 // Appends the GB18030 form of UTF-8 text in one pass; invalid UTF-8 decodes to
 // U+FFFD per maximal invalid subpart, as in appendUtf8AsUtf16.
 void appendUtf8AsGb18030(std::string_view utf8, std::string& out);
