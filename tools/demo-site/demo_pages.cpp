@@ -195,10 +195,6 @@ std::string htmlEscaped(std::string_view text) {
     return out;
 }
 
-int demoRowCount(int page) {
-    return page >= 1 && page <= lastPage ? rowsPerPage : 0;
-}
-
 std::string resultPageHtml(std::string_view keywordUtf8, int page, int rowCount) {
     const std::string title =
         std::string(keywordUtf8) + " - 种子搜索 - 第" + std::to_string(page) + "页";
@@ -206,14 +202,26 @@ std::string resultPageHtml(std::string_view keywordUtf8, int page, int rowCount)
            resultTable(keywordUtf8, page, rowCount) + "</body>\n</html>\n";
 }
 
+namespace {
+
+// Rows the site lists on `page` (the first-page address counts as page 1):
+// 20 on pages 1 to 4, none on any other page.
+int demoRowCount(int page) {
+    return page >= 1 && page <= lastPage ? rowsPerPage : 0;
+}
+
+// The page the site answers `/s/<keyword>` and `/s/<keyword>/<page>` with.
 std::string demoPageHtml(std::string_view keywordUtf8, int page) {
     return resultPageHtml(keywordUtf8, page, keywordUtf8.empty() ? 0 : demoRowCount(page));
 }
 
+// The page for any other address.
 std::string notFoundHtml() {
     return pageHead("404 Not Found") +
            "<h1>404 Not Found</h1>\n<p>页面不存在。</p>\n</body>\n</html>\n";
 }
+
+}  // namespace
 
 void addDemoRoutes(httplib::Server& server) {
     // cpp-httplib matches the percent-decoded path, so the keyword arrives as

@@ -41,10 +41,6 @@ std::string resultRowHtml(const RowCells& cells, int index);
 // names into its markup.
 std::string htmlEscaped(std::string_view text);
 
-// Rows the site lists on `page` (the first-page address counts as page 1):
-// 20 on pages 1 to 4, none on any other page.
-int demoRowCount(int page);
-
 // A result page for `keywordUtf8` holding `rowCount` rows in the site's row
 // markup (UTF-8, LF line ends). Benchmarks ask for any row count.
 std::string resultPageHtml(std::string_view keywordUtf8, int page, int rowCount);
@@ -56,12 +52,6 @@ std::string resultPageHtml(std::string_view keywordUtf8, int page, int rowCount)
 // its name holds `" target="_blank">` a few times, and each of those is one
 // more way through the line before, from which the link line is tried anew.
 std::string runawayRowsPage();
-
-// The page the site answers `/s/<keyword>` and `/s/<keyword>/<page>` with.
-std::string demoPageHtml(std::string_view keywordUtf8, int page);
-
-// The page for any other address.
-std::string notFoundHtml();
 
 // Serves GET /s/<keyword> (page 1) and /s/<keyword>/<n> with result pages and
 // answers every other address with a 404 HTML page.
