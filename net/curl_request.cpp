@@ -248,7 +248,8 @@ void setTransportOptions(CURL* curl, const RequestBounds& bounds, const Route& r
 void setTimeOptions(CURL* curl, const RequestBounds& bounds, StallWatch& watch) {
     setOption(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(bounds.connectTimeout.count()));
     long totalMs = static_cast<long>(bounds.totalTimeout.count());
-    if (requestTimeoutMs != 0 && requestTimeoutMs != infiniteTimeout)
+    // fetchUrl has written the slot: a timeout it was given, or infiniteTimeout.
+    if (requestTimeoutMs != infiniteTimeout)
         totalMs = std::min(totalMs, static_cast<long>(requestTimeoutMs));
     setOption(curl, CURLOPT_TIMEOUT_MS, totalMs);
     setOption(curl, CURLOPT_NOPROGRESS, 0L);
