@@ -94,15 +94,20 @@ PatternEscape readLegacyOctal(std::u16string_view p, size_t& pos) {
     return character(value);
 }
 
+// A decimal number, saturating instead of overflowing.
+uint32_t readNumber(std::u16string_view p, size_t& pos) {
+    uint64_t n = 0;
+    while (pos < p.size() && isAsciiDigit(p[pos])) {
+        n = std::min<uint64_t>(n * 10 + (p[pos++] - u'0'), std::numeric_limits<uint32_t>::max());
+    }
+    return static_cast<uint32_t>(n);
+}
+
 // \N is a back-reference only when group N exists; otherwise it is octal.
 PatternEscape readDecimal(std::u16string_view p, size_t& pos, bool inClass, uint32_t groups) {
     if (!inClass && p[pos] != u'0') {
         size_t end = pos;
-        uint64_t number = 0;
-        while (end < p.size() && isAsciiDigit(p[end])) {
-            if (number <= groups) number = number * 10 + (p[end] - u'0');
-            ++end;
-        }
+        const uint32_t number = readNumber(p, end);
         if (number <= groups) {
             pos = end;
             return {Kind::BackReference, static_cast<char32_t>(number)};
@@ -187,15 +192,6 @@ PatternEscape readEscape(std::u16string_view p, size_t& pos, bool inClass, uint3
 }
 
 // ---- Quantifiers
-
-// A decimal number, saturating instead of overflowing.
-uint32_t readNumber(std::u16string_view p, size_t& pos) {
-    uint64_t n = 0;
-    while (pos < p.size() && isAsciiDigit(p[pos])) {
-        n = std::min<uint64_t>(n * 10 + (p[pos++] - u'0'), std::numeric_limits<uint32_t>::max());
-    }
-    return static_cast<uint32_t>(n);
-}
 
 struct BracedQuantifier {
     size_t length = 0;  // units from "{" to "}" inclusive; 0 when not a quantifier
