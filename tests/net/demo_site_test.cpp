@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@ protected:
     HttpServer site{addDemoRoutes};
 };
 
-TEST_F(DemoSiteTest, PagesHoldTwentyRowsUpToPageFour) {
+// "/s/K/N" is ordinal page N + 1 after the first page "/s/K"; rows end after
+// the fourth page.
+TEST_F(DemoSiteTest, PagesHoldTwentyRowsUpToTheFourthPage) {
     struct Case {
         std::string_view target;
         std::size_t rows;
@@ -36,11 +39,13 @@ TEST_F(DemoSiteTest, PagesHoldTwentyRowsUpToPageFour) {
     const Case cases[] = {
         {"/s/%E8%80%81%E7%82%AE%E5%84%BF", 20},  // 老炮儿, first-page address
         {"/s/%E4%B8%AD", 20},
+        {"/s/%E4%B8%AD/0", 20},
         {"/s/%E4%B8%AD/1", 20},
-        {"/s/%E4%B8%AD/2", 20},
-        {"/s/%E4%B8%AD/4", 20},
+        {"/s/%E4%B8%AD/3", 20},  // the fourth and last page with rows
+        {"/s/%E4%B8%AD/4", 0},
         {"/s/%E4%B8%AD/5", 0},
-        {"/s/%E4%B8%AD/0", 0},
+        {"/s/%E4%B8%AD/2147483646", 0},
+        {"/s/%E4%B8%AD/2147483647", 0},  // its successor does not fit an int
         {"/s/%E4%B8%AD/99999999999999999999", 0},
         {"/s/abc%20def/3", 20},
         {"/s/a+b/c", 20},
@@ -52,6 +57,34 @@ TEST_F(DemoSiteTest, PagesHoldTwentyRowsUpToPageFour) {
         const std::string page = fetchUrl(site.url(std::string(c.target)));
         EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
         EXPECT_EQ(rowsOf(page).size(), c.rows);
+        if (c.rows == 0) {
+            EXPECT_NE(page.find("没有找到相关资源"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(DemoSiteTest, EachPageHoldsTheRowsOfItsOrdinalPage) {
+    struct Case {
+        std::string_view target;
+        int ordinal;
+    };
+    const Case cases[] = {
+        {"/s/%E4%B8%AD", 1},   {"/s/%E4%B8%AD/0", 1}, {"/s/%E4%B8%AD/1", 2},
+        {"/s/%E4%B8%AD/2", 3}, {"/s/%E4%B8%AD/3", 4}, {"/s/%E4%B8%AD/03", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string page = fetchUrl(site.url(std::string(c.target)));
+        const std::string title = "第" + std::to_string(c.ordinal) + "页</title>";
+        EXPECT_NE(page.find(title), std::string::npos);
+        const std::vector<ResultRow> rows = rowsOf(page);
+        ASSERT_EQ(rows.size(), 20u);
+        for (int i = 0; i < 20; ++i) {
+            const DemoRow want = demoRow("中", c.ordinal, i);
+            EXPECT_EQ(rows[i].updateTime, want.updateTime) << i;
+            EXPECT_EQ(rows[i].size, want.size) << i;
+            EXPECT_EQ(rows[i].link, htmlEscaped(want.magnet)) << i;
+        }
     }
 }
 
@@ -76,7 +109,18 @@ TEST_F(DemoSiteTest, SameAddressGivesTheSamePage) {
     const std::string first = fetchUrl(site.url("/s/%E4%B8%AD/2"));
     EXPECT_EQ(fetchUrl(site.url("/s/%E4%B8%AD/2")), first);
     EXPECT_NE(fetchUrl(site.url("/s/%E4%B8%AD/3")), first);
-    EXPECT_EQ(resultPageHtml("中", 2, 20), first);
+    EXPECT_EQ(resultPageHtml("中", 3, 20), first);
+}
+
+// The program asks "/s/K/1" for its first "下一页"; that page must not repeat
+// the rows of "/s/K", nor any other page's.
+TEST_F(DemoSiteTest, NoTwoPagesShareARow) {
+    std::set<std::string> links;
+    for (const char* target :
+         {"/s/%E4%B8%AD", "/s/%E4%B8%AD/1", "/s/%E4%B8%AD/2", "/s/%E4%B8%AD/3"})
+        for (const ResultRow& row : rowsOf(fetchUrl(site.url(target))))
+            EXPECT_TRUE(links.insert(row.link).second) << target << ": " << row.link;
+    EXPECT_EQ(links.size(), 80u);
 }
 
 TEST_F(DemoSiteTest, KeywordWithMarkupCharactersIsEscaped) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -107,11 +108,16 @@ std::string resultTable(std::string_view keyword, int page, int rowCount) {
     return html + "</tbody>\n</table>\n";
 }
 
-// A page number that does not fit an int is past the last page: 0 has no rows.
-int pageNumber(const std::string& digits) {
-    int page = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), page);
-    return error == std::errc() && end == digits.data() + digits.size() ? page : 0;
+// The ordinal page that `/s/<keyword>/<digits>` names: "/0" and "/1" are the
+// first and second pages, as the program numbers its "下一页" requests on from
+// the bare first-page address. A number whose successor does not fit an int is
+// far past the last page, so it becomes 0, a page without rows.
+int ordinalPage(const std::string& digits) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    const bool fits = error == std::errc() && end == digits.data() + digits.size() &&
+                      number < std::numeric_limits<int>::max();
+    return fits ? number + 1 : 0;
 }
 
 }  // namespace
@@ -204,13 +210,13 @@ std::string resultPageHtml(std::string_view keywordUtf8, int page, int rowCount)
 
 namespace {
 
-// Rows the site lists on `page` (the first-page address counts as page 1):
-// 20 on pages 1 to 4, none on any other page.
+// Rows the site lists on ordinal page `page`: 20 on pages 1 to 4, none on
+// any other, so that paging on comes to an end.
 int demoRowCount(int page) {
     return page >= 1 && page <= lastPage ? rowsPerPage : 0;
 }
 
-// The page the site answers `/s/<keyword>` and `/s/<keyword>/<page>` with.
+// The page the site answers with for ordinal page `page` of `keywordUtf8`.
 std::string demoPageHtml(std::string_view keywordUtf8, int page) {
     return resultPageHtml(keywordUtf8, page, keywordUtf8.empty() ? 0 : demoRowCount(page));
 }
@@ -225,12 +231,13 @@ std::string notFoundHtml() {
 
 void addDemoRoutes(httplib::Server& server) {
     // cpp-httplib matches the percent-decoded path, so the keyword arrives as
-    // UTF-8. The page form comes first: "/s/abc/2" is page 2 of "abc".
-    server.Get(R"(/s/(.*)/(\d+))", [](const httplib::Request& request,
-                                      httplib::Response& response) {
-        response.set_content(
-            demoPageHtml(request.matches[1].str(), pageNumber(request.matches[2].str())), htmlType);
-    });
+    // UTF-8. The page form comes first: "/s/abc/2" is the third page of "abc".
+    server.Get(
+        R"(/s/(.*)/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(
+                demoPageHtml(request.matches[1].str(), ordinalPage(request.matches[2].str())),
+                htmlType);
+        });
     server.Get(R"(/s/(.*))", [](const httplib::Request& request, httplib::Response& response) {
         response.set_content(demoPageHtml(request.matches[1].str(), 1), htmlType);
     });

@@ -17,8 +17,9 @@ struct DemoRow {
     std::string magnet;      // "magnet:?xt=urn:btih:<40 hex>&dn=<name percent-encoded>"
 };
 
-// Result number `index` (0-based) of page `page` for `keywordUtf8`. The same
-// arguments give the same row on every run and every machine.
+// Result number `index` (0-based) of ordinal page `page` (1 is the first page)
+// for `keywordUtf8`. The same arguments give the same row on every run and
+// every machine.
 DemoRow demoRow(std::string_view keywordUtf8, int page, int index);
 
 // The cells of one result row exactly as they stand in the markup. Nothing is
@@ -41,8 +42,9 @@ std::string resultRowHtml(const RowCells& cells, int index);
 // names into its markup.
 std::string htmlEscaped(std::string_view text);
 
-// A result page for `keywordUtf8` holding `rowCount` rows in the site's row
-// markup (UTF-8, LF line ends). Benchmarks ask for any row count.
+// Ordinal page `page` for `keywordUtf8`, titled "第<page>页" and holding rows
+// 0 to `rowCount` - 1 of that page in the site's row markup (UTF-8, LF line
+// ends). Benchmarks ask for any row count.
 std::string resultPageHtml(std::string_view keywordUtf8, int page, int rowCount);
 
 // 40 rows of the demo site, each followed by a row that drives the row pattern
@@ -53,6 +55,9 @@ std::string resultPageHtml(std::string_view keywordUtf8, int page, int rowCount)
 // more way through the line before, from which the link line is tried anew.
 std::string runawayRowsPage();
 
-// Serves GET /s/<keyword> (page 1) and /s/<keyword>/<n> with result pages and
-// answers every other address with a 404 HTML page.
+// Serves GET /s/<keyword> with the first result page and /s/<keyword>/<n> with
+// the (n+1)-th, so "/1" is the second page ("/0" is the first again). Ordinal
+// page p holds the 20 rows demoRow(keyword, p, 0..19) for p from 1 to 4; later
+// pages and an empty keyword have none, only the "没有找到相关资源" row.
+// Every other address is answered with a 404 HTML page.
 void addDemoRoutes(httplib::Server& server);
