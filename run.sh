@@ -3,13 +3,8 @@
 # site in the background and opens the window against it.
 set -euo pipefail
 cd "$(dirname "$0")"
-source scripts/packages.sh
 
-install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --target vantrel demo-site
-
+# Told first: installing and building take minutes and are of no use without one.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: Vantrel is a desktop program and needs one." >&2
     echo "On a machine without a screen, run it under a virtual one:" >&2
@@ -17,8 +12,17 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exit 1
 fi
 
-build/bin/demo-site &
-demo_site_pid=$!
-trap 'kill "$demo_site_pid" 2>/dev/null; wait "$demo_site_pid" 2>/dev/null || true' EXIT
+source scripts/packages.sh
+source scripts/start_demo_site.sh
 
-build/bin/vantrel
+install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build --target vantrel demo-site
+
+# Port 8765 unless another program holds it; the window is pointed at the
+# port the demo site really took, so it never searches that other program.
+trap stop_demo_site EXIT
+start_demo_site build/bin/demo-site
+
+build/bin/vantrel --site "http://127.0.0.1:$demo_site_port"
