@@ -1,5 +1,7 @@
 #include "app/start_options.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVariant>
@@ -70,7 +72,9 @@ std::string usageText(const std::string& settingsFile) {
            "  --version   prints the version\n"
            "Without --site, the setting site in the [General] group of\n  " +
            settingsFile + "\nnames the site; without either, it is http://" +
-           buildConfig::searchHost + "\n";
+           buildConfig::searchHost +
+           "\nIn the window, Ctrl+, opens the site dialog, which saves the site\n"
+           "in that file.\n";
 }
 
 std::string versionText() {
@@ -110,4 +114,17 @@ SiteSetting readSiteSetting() {
     setting.site = parseSiteAddress(value.toString().toStdString(), reason);
     if (!setting.site) return refused("site: " + reason);
     return setting;
+}
+
+std::string saveSiteSetting(const SiteAddress& site) {
+    const QString file = settingsFile();
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+        return settingsFilePath() + ": its folder cannot be made";
+    QSettings settings(file, QSettings::IniFormat);
+    settings.setValue(QLatin1String(siteKey),
+                      QString::fromStdString(site.scheme + "://" + site.authority));
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        return settingsFilePath() + ": the file cannot be written";
+    return {};
 }

@@ -43,3 +43,8 @@ std::string settingsFilePath();
 // Reads the setting; a value that is not a site, or a file that cannot be
 // read, gives an error that names the file.
 SiteSetting readSiteSetting();
+
+// Writes `site` as the setting, making the file and its folder when missing
+// and keeping the file's other settings. Returns why it could not be written,
+// naming the file; empty when it was.
+std::string saveSiteSetting(const SiteAddress& site);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "actions/link_actions.h"
+#include "app/site_choice.h"
 #include "app/start_options.h"
 #include "app/toolkit_start.h"
 #include "app/window_wait.h"
@@ -40,6 +41,7 @@ WindowHandlers windowHandlers() {
         .onResultListMenuKey = onResultListMenuKey,
         .onDownloadMenuSelected = onDownloadMenuSelected,
         .onCopyLinkMenuSelected = onCopyLinkMenuSelected,
+        .onSiteKeyPressed = onSiteKeyPressed,
         .onBrowserNavigate = onBrowserNavigate,
     };
 }
@@ -54,6 +56,7 @@ constexpr int noDisplayExitCode = 1;
 std::string useNamedSite(const CommandLine& commandLine) {
     if (commandLine.site) {
         setSearchSite(*commandLine.site);
+        setSiteFromCommandLine(true);
         return {};
     }
     const SiteSetting setting = readSiteSetting();

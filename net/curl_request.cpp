@@ -48,6 +48,9 @@ void keepUntilZero(BodySink& sink, std::string_view bytes) {
     sink.text.append(bytes.substr(0, zero));
 }
 
+// What the running transfer has delivered; read by the window while it waits.
+std::atomic<std::uint64_t> bodyBytesReceived{0};
+
 // CURLOPT_WRITEFUNCTION for a BodySink passed as CURLOPT_WRITEDATA. Ends the
 // transfer once more than maxBytes arrive, counting the bytes after a zero
 // byte too, so a huge body cannot run on unseen.
@@ -59,6 +62,7 @@ std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* u
         return CURL_WRITEFUNC_ERROR;
     }
     sink.received += bytes;
+    bodyBytesReceived.store(sink.received, std::memory_order_relaxed);
     try {
         keepUntilZero(sink, std::string_view(data, bytes));
     } catch (...) {
@@ -470,6 +474,11 @@ void setTrustedCaFile(std::string path) {
 
 void armCancel() {
     cancelRequested.store(false);
+    bodyBytesReceived.store(0, std::memory_order_relaxed);
+}
+
+std::uint64_t fetchBytesReceived() {
+    return bodyBytesReceived.load(std::memory_order_relaxed);
 }
 
 void cancelFetch() {

@@ -9,8 +9,8 @@
 // can be made nothing is sent and responseText keeps its value.
 void performRequest();
 
-// Clears a cancel left from an earlier request; fetchUrl calls it before it
-// starts the worker.
+// Clears a cancel and the byte count left from an earlier request; fetchUrl
+// calls it before it starts the worker.
 void armCancel();
 
 // Releases the transfer state kept between requests (and with it the open

@@ -59,6 +59,11 @@ struct FetchOutcome {
 // another request was running leaves it alone.
 FetchOutcome lastFetchOutcome();
 
+// Body bytes the running request has received so far (as delivered, after
+// any decompression), for a progress display; 0 until its first byte, and it
+// keeps the last request's count once that has ended. Safe from any thread.
+std::uint64_t fetchBytesReceived();
+
 // Ends the running request at once, as FetchFailure::cancelled; the transfer is
 // aborted, not waited out. Safe from any thread, and from the wait hook; does
 // nothing when no request runs.

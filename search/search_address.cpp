@@ -209,8 +209,16 @@ void setSearchSite(const SiteAddress& site) {
     searchHost = site.authority;
 }
 
+std::string searchSiteText() {
+    return searchScheme + "://" + searchHost;
+}
+
+bool searchingBuildSite() {
+    return searchScheme == "http" && searchHost == buildConfig::searchHost;
+}
+
 std::string searchBase() {
-    return searchScheme + "://" + searchHost + "/s/";
+    return searchSiteText() + "/s/";
 }
 
 std::string firstPageAddress(std::string_view encodedKeyword) {

@@ -27,6 +27,13 @@ extern std::string searchHost;
 // Points the searches at `site`.
 void setSearchSite(const SiteAddress& site);
 
+// The site the searches go to now, as the user writes it: scheme "://" authority.
+std::string searchSiteText();
+
+// Whether the searches go to the site fixed when the program was built, so a
+// failure there may mean that the user has not named a site yet.
+bool searchingBuildSite();
+
 // Converts the keyword (program text) to UTF-8 and escapes it byte by byte:
 // 0x21..0x7A but '#' go out as they are, every other byte as %XX (upper-case hex).
 // A keyword that does not convert gives the empty text, never a partial one.

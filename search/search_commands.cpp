@@ -1,6 +1,8 @@
 #include "search/search_commands.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <charconv>
 #include <chrono>
@@ -62,16 +64,51 @@ void showFailure(MainWindow& window, const FetchOutcome& outcome, uint32_t start
 }
 
 // The time a search took, unless the row search ran out of its time budget:
-// then the status says the list is incomplete, and the time moves to the detail.
-void showDone(MainWindow& window, uint32_t startTicks, bool writeElapsed) {
+// then the status says the list is incomplete, and the time joins the
+// page's detail.
+void showDone(MainWindow& window, uint32_t startTicks, bool writeElapsed,
+              const std::string& detail) {
     const std::string elapsed = elapsedMessage(startTicks, tickCount());
     if (resultRegex->timedOut()) {
         setText(window.标签2, programText(u8"采集不完整：匹配超时"));
-        setDetail(window.标签2, elapsed);
-    } else if (writeElapsed) {
-        setText(window.标签2, elapsed);
+        setDetail(window.标签2, detail + programText(u8"；") + elapsed);
+        return;
     }
+    if (writeElapsed) setText(window.标签2, elapsed);
+    setDetail(window.标签2, detail);
 }
+
+// How often the status line follows the transfer while a request runs.
+constexpr std::chrono::milliseconds progressInterval{250};
+
+// The wait's message in the status line, from before the request starts until
+// it ends. The worker only counts bytes; the timer runs in the window's wait.
+class ProgressShown {
+public:
+    explicit ProgressShown(QLabel* status) : status_(status) {
+        show(0);
+        // Painted now: the first request loads the HTTP library before the
+        // wait starts painting.
+        paintNow(status_);
+        QObject::connect(&timer_, &QTimer::timeout, status_,
+                         [this] { show(fetchBytesReceived()); });
+        timer_.start(progressInterval);
+    }
+    ~ProgressShown() { setText(status_, ""); }
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+
+private:
+    void show(std::uint64_t bytes) {
+        if (shown_ && *shown_ == bytes) return;
+        shown_ = bytes;
+        setText(status_, progressMessage(bytes));
+    }
+
+    QLabel* status_;
+    QTimer timer_;
+    std::optional<std::uint64_t> shown_;
+};
 
 // `pattern` as program text, with its one "{}" replaced by `value` (program
 // text already, so it is not converted again).
@@ -132,7 +169,10 @@ std::string secondsText(uint32_t startTicks, uint32_t endTicks) {
 // decoded page). A failed request is told in the status line and gives nothing.
 std::optional<std::vector<ResultRow>> fetchRows(MainWindow& window, const std::string& address,
                                                 uint32_t startTicks) {
-    pageSource = fetchUrl(address);
+    {
+        const ProgressShown progress(window.标签2);
+        pageSource = fetchUrl(address);
+    }
     const FetchOutcome outcome = lastFetchOutcome();
     std::vector<ResultRow> found = scanPage(*resultRegex, pageSource);
     if (requestFailed(outcome, !found.empty())) {
@@ -158,11 +198,12 @@ void onCollectClicked() {
         fetchRows(window, firstPageAddress(encodeKeyword()), start);
     if (!found) return;
     deleteAllRows(window.超级列表框1);
+    const std::string detail = pageDetail(1, found->size());
     fillRows(window.超级列表框1, 0, FillKind::Collect, std::move(*found));
     setText(window.页数编辑框, "1");
     // A new search pages from its start.
     pageCounter = 0;
-    showDone(window, start, true);
+    showDone(window, start, true, detail);
 }
 
 void onNextPageClicked() {
@@ -184,8 +225,10 @@ void onNextPageClicked() {
         setText(window.页数编辑框, previousPageBox);
         return;
     }
+    // The collect lists the first page, so next page n is the search's page n + 1.
+    const std::string detail = pageDetail(std::int64_t{pageCounter} + 1, found->size());
     fillRows(window.超级列表框1, existing, FillKind::NextPage, std::move(*found));
-    showDone(window, start, existing >= 1);
+    showDone(window, start, existing >= 1, detail);
 }
 
 void onSearchClicked() {
@@ -204,6 +247,29 @@ std::string elapsedMessage(uint32_t startTicks, uint32_t endTicks) {
            programText(u8"秒");
 }
 
+std::string progressMessage(std::uint64_t bytesReceived) {
+    constexpr std::uint64_t kilobyte = 1024;
+    constexpr std::uint64_t megabyte = kilobyte * kilobyte;
+    std::string amount;
+    if (bytesReceived > 0 && bytesReceived < megabyte) {
+        // Rounded up, so the first bytes already show.
+        amount = std::to_string((bytesReceived + kilobyte - 1) / kilobyte) + " KB";
+    } else if (bytesReceived >= megabyte) {
+        const std::uint64_t tenths = bytesReceived % megabyte * 10 / megabyte;
+        amount = std::to_string(bytesReceived / megabyte) + "." + std::to_string(tenths) + " MB";
+    }
+    std::string message = programText(u8"正在采集…");
+    if (!amount.empty()) message += programText(u8" 已接收 ") + amount;
+    return message + programText(u8"（按 Esc 取消）");
+}
+
+std::string pageDetail(std::int64_t pageOrdinal, std::size_t rows) {
+    const std::string page =
+        programText(u8"第 ") + std::to_string(pageOrdinal) + programText(u8" 页");
+    if (rows == 0) return page + programText(u8"没有结果");
+    return page + programText(u8"，") + std::to_string(rows) + programText(u8" 条结果");
+}
+
 std::string failureMessage(const FetchOutcome& outcome) {
     std::string message =
         programText(u8"采集失败：") + programText(wordsFor(outcome.failure).reason);
@@ -219,6 +285,9 @@ std::string failureDetail(const FetchOutcome& outcome, uint32_t startTicks, uint
             programText(u8"（HTTP ") + std::to_string(outcome.httpStatus) + programText(u8"）");
     else if (!outcome.message.empty())
         detail += programText(u8"（") + outcome.message + programText(u8"）");
-    return detail + programText(u8"，耗时") + secondsText(startTicks, endTicks) +
-           programText(u8"秒");
+    detail += programText(u8"，耗时") + secondsText(startTicks, endTicks) + programText(u8"秒");
+    if (searchingBuildSite() && (outcome.failure == FetchFailure::couldNotConnect ||
+                                 outcome.failure == FetchFailure::hostNotFound))
+        detail += programText(u8"。按 Ctrl+, 设置搜索站点");
+    return detail;
 }

@@ -4,6 +4,10 @@
 // window handler runs meanwhile; the request inside keeps the window painted
 // through the installed wait hook but takes no input.
 //
+// While the request runs, the status line says so, with what has arrived and
+// how to cancel; once the command ends it holds the command's message alone.
+// A listed page puts its number and its rows into the status line's detail.
+//
 // A request failed when it brought no response, or an error status and a page
 // without rows. Then the list keeps its rows, the page box and the page
 // counter keep their values (the next 下一页 asks the same page again), and
@@ -11,6 +15,7 @@
 // its tooltip.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,10 +48,19 @@ uint32_t tickCount();
 // wrap between them still gives the true time.
 std::string elapsedMessage(uint32_t startTicks, uint32_t endTicks);
 
+// The status line while a request runs: "正在采集…", the body bytes received
+// so far once there are any (KB up to a megabyte, then MB), and how to cancel.
+std::string progressMessage(std::uint64_t bytesReceived);
+
+// The detail of a listed page: its place among the search's pages (1 for the
+// page a collect lists) and the rows it brought.
+std::string pageDetail(std::int64_t pageOrdinal, std::size_t rows);
+
 // The status line for a failed request: "采集失败：" and one short reason;
 // an error status is "站点错误" and its number.
 std::string failureMessage(const FetchOutcome& outcome);
 
 // The failure told in full, for the status line's tooltip: what happened,
-// with the host and libcurl's words, then "，耗时" + seconds + "秒".
+// with the host and libcurl's words, then "，耗时" + seconds + "秒". When the
+// site built in could not be reached, it adds where to name another site.
 std::string failureDetail(const FetchOutcome& outcome, uint32_t startTicks, uint32_t endTicks);

@@ -2,12 +2,17 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStringList>
 #include <QStyle>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "build_config.h"
@@ -88,6 +93,52 @@ void readOneLineLabelsAsDrawn() {
     QAccessible::installFactory(oneLineLabelAccessible);  // ignores a second install
 }
 
+// WCAG 2 relative luminance and contrast ratio: the measure a reader's
+// accessibility check applies to text on its background.
+double luminance(QColor colour) {
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) +
+           0.0722 * channel(rgb.blueF());
+}
+
+double contrast(QColor a, QColor b) {
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// What normal text needs to be read.
+constexpr double readableContrast = 4.5;
+
+// Black as defined where it can be read, else the palette's own text colour,
+// else white.
+QColor readableBlack(QColor background, QColor paletteText) {
+    if (contrast(black, background) >= readableContrast) return black;
+    if (contrast(paletteText, background) >= readableContrast) return paletteText;
+    return QColor(255, 255, 255);
+}
+
+// Enter or Return on a focused button presses it, as Space does; the buttons
+// stay plain (not default) buttons.
+class EnterPressesButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (!enter) return false;
+        if (!key->isAutoRepeat()) static_cast<QPushButton*>(watched)->click();
+        return true;
+    }
+};
+
 }  // namespace
 
 OneLineLabel::OneLineLabel(QWidget* parent) : QLabel(parent) {
@@ -103,6 +154,36 @@ QString OneLineLabel::displayText() const {
     shown.remove(QLatin1Char('\r'));
     shown.remove(QLatin1Char('\n'));
     return shown;
+}
+
+void OneLineLabel::setDefinedColour(QColor colour) {
+    definedColour_ = colour;
+    applyColour();
+}
+
+void OneLineLabel::applyColour() {
+    if (!definedColour_.isValid()) return;
+    QColor wanted = definedColour_;
+    if (wanted == black) {
+        // The label's own text colour is overridden; the surrounding one is the palette's.
+        const QPalette surrounding =
+            parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
+        wanted = readableBlack(palette().color(QPalette::Window),
+                               surrounding.color(QPalette::WindowText));
+    }
+    if (palette().color(QPalette::WindowText) == wanted &&
+        palette().isBrushSet(QPalette::Active, QPalette::WindowText))
+        return;
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, wanted);
+    setPalette(colours);
+}
+
+void OneLineLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    // The desktop's palette may change while the window is open; setting the
+    // colour raises this event once more, and then finds nothing to change.
+    if (event->type() == QEvent::PaletteChange) applyColour();
 }
 
 void OneLineLabel::paintEvent(QPaintEvent*) {
@@ -129,6 +210,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     createControls();
     nameControls();
     createMenu();
+    createKeys();
     setUpTabOrder();
     fixSize();
 }
@@ -196,6 +278,13 @@ void MainWindow::createMenu() {
     复制下载地址->setObjectName(u"复制下载地址"_s);
 }
 
+void MainWindow::createKeys() {
+    // A key of the window, not a menu item: the menu bar keeps its two items.
+    siteKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
+    siteKey->setObjectName(u"siteKey"_s);
+    siteKey->setContext(Qt::WindowShortcut);
+}
+
 void MainWindow::setUpTabOrder() {
     QWidget* const chain[] = {搜索按钮,   搜索编辑框, 采集按钮, 下一页按钮,
                               页数编辑框, 按钮1,      按钮2,    超级列表框1};
@@ -215,9 +304,7 @@ OneLineLabel* MainWindow::createLabel(const QString& name, QRect place, const QS
     label->setObjectName(name);
     label->setGeometry(place);
     label->setText(caption);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
+    label->setDefinedColour(colour);
     return label;
 }
 
@@ -227,6 +314,7 @@ QPushButton* MainWindow::createButton(const QString& name, QRect place, const QS
     button->setGeometry(place);
     button->setAutoDefault(false);
     button->setDefault(false);
+    button->installEventFilter(new EnterPressesButton(button));
     return button;
 }
 

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <functional>
 #include <string>
@@ -31,6 +32,11 @@ public:
     // The caption as drawn: text() with its carriage returns and line feeds left out.
     QString displayText() const;
 
+    // The colour the definition gives the caption. Red stays red; black gives
+    // way to the palette's text colour (or white) where the background is too
+    // dark for it to be read.
+    void setDefinedColour(QColor colour);
+
     // What a screen reader reads while the caption is blank; the accessible
     // description stays free for the detail behind a caption.
     void setBlankName(const QString& name) { blankName_ = name; }
@@ -38,9 +44,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void applyColour();
+
     QString blankName_;
+    QColor definedColour_;
 };
 
 // The hidden box that only hands addresses on: setting its address "navigates",
@@ -92,11 +102,15 @@ public:
     QAction* 迅雷下载 = nullptr;
     QAction* 复制下载地址 = nullptr;
 
+    // Ctrl+, (the desktop's Preferences key): the site dialog.
+    QShortcut* siteKey = nullptr;
+
 private:
     void setUpFrame();
     void createControls();
     void nameControls();
     void createMenu();
+    void createKeys();
     void setUpTabOrder();
     void fixSize();
 

@@ -136,15 +136,40 @@ void ResultList::mouseReleaseEvent(QMouseEvent* event) {
         emit rightClicked();
 }
 
+void ResultList::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+        emit rowActivated();
+}
+
+namespace {
+
+bool isMenuKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Menu ||
+           (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+}
+
+// Return, or Enter on the keypad, with no modifier besides the keypad's own.
+bool isEnterKey(const QKeyEvent* event) {
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+}  // namespace
+
 void ResultList::keyPressEvent(QKeyEvent* event) {
-    const bool menuKey = event->key() == Qt::Key_Menu ||
-                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
-    if (!menuKey) {
+    if (isMenuKey(event)) {
+        event->accept();
+        emit menuKeyPressed();
+    } else if (event->matches(QKeySequence::Copy)) {
+        event->accept();
+        emit copyKeyPressed();
+    } else if (isEnterKey(event)) {
+        event->accept();
+        if (!event->isAutoRepeat()) emit rowActivated();
+    } else {
         QTableView::keyPressEvent(event);
-        return;
     }
-    event->accept();
-    emit menuKeyPressed();
 }
 
 bool ResultList::viewportEvent(QEvent* event) {

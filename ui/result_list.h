@@ -72,9 +72,16 @@ signals:
     // Raised by the Menu key and by Shift+F10, the keyboard's ways to ask for
     // the row menu.
     void menuKeyPressed();
+    // Raised by the copy key (Ctrl+C): the link is copied as the row menu copies
+    // it, not the raw text of one cell.
+    void copyKeyPressed();
+    // Raised by Enter and by a double click on a row: the row's link is handed
+    // on as the row menu hands it on.
+    void rowActivated();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // A name or link cut short by its column shows its whole text as a tooltip.
     bool viewportEvent(QEvent* event) override;

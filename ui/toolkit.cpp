@@ -104,6 +104,10 @@ void setText(QLineEdit* editBox, std::string_view text) {
     editBox->setText(toQString(text));
 }
 
+void paintNow(QWidget* control) {
+    control->repaint();
+}
+
 void setDetail(QLabel* label, std::string_view text) {
     const QString detail = toQString(text);
     label->setToolTip(detail);

@@ -17,6 +17,7 @@ class MainWindow;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QWidget;
 struct WindowHandlers;
 
 // Program text meets Qt's Unicode through these conversions and nowhere else.
@@ -49,6 +50,9 @@ void registerExitHook(std::function<void()> routine);
 std::string getText(const QLineEdit* editBox);
 void setText(QLabel* label, std::string_view text);
 void setText(QLineEdit* editBox, std::string_view text);
+// Paints `control` at once, before the event loop runs again: for a message
+// that must show before a step that holds the window thread.
+void paintNow(QWidget* control);
 // The detail behind a label's caption, shown as its tooltip and read as its
 // accessible description; the empty text takes both away.
 void setDetail(QLabel* label, std::string_view text);

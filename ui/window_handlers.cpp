@@ -48,6 +48,13 @@ void connectEvents(MainWindow& window, const WindowHandlers& handlers) {
                      [handler = handlers.onResultListRightClick] { handler(); });
     QObject::connect(window.超级列表框1, &ResultList::menuKeyPressed, window.超级列表框1,
                      [handler = handlers.onResultListMenuKey] { handler(); });
+    // The list's keys and double click do what the row menu's items do.
+    QObject::connect(window.超级列表框1, &ResultList::copyKeyPressed, window.超级列表框1,
+                     [handler = handlers.onCopyLinkMenuSelected] { handler(); });
+    QObject::connect(window.超级列表框1, &ResultList::rowActivated, window.超级列表框1,
+                     [handler = handlers.onDownloadMenuSelected] { handler(); });
+    QObject::connect(window.siteKey, &QShortcut::activated, window.siteKey,
+                     [handler = handlers.onSiteKeyPressed] { handler(); });
     window.超文本浏览框1->setNavigateHook(handlers.onBrowserNavigate);
 }
 

@@ -78,6 +78,8 @@ struct WindowHandlers {
     Handler<void()> onResultListMenuKey;
     Handler<void()> onDownloadMenuSelected;
     Handler<void()> onCopyLinkMenuSelected;
+    // Ctrl+,: the dialog that names the site to search.
+    Handler<void()> onSiteKeyPressed;
     // What the hidden browser box does with an address it navigates to.
     Handler<void(const std::string& address)> onBrowserNavigate;
 };

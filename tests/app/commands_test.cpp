@@ -19,6 +19,7 @@
 #include "net/fetch_url.h"
 #include "search/search_address.h"
 #include "search/search_commands.h"
+#include "tests/actions/opener_stand_in.h"
 #include "tests/app/app_fixture.h"
 #include "tools/demo-site/demo_pages.h"
 #include "ui/result_list.h"
@@ -45,6 +46,33 @@ bool isElapsedMessage(const std::string& text) {
 
 void serveDemo(httplib::Server& server) {
     addDemoRoutes(server);
+}
+
+// Says nothing for a while, then sends 35 KB of the page, waits again, and
+// sends the rest: the wait shows first that it runs, then what has come.
+constexpr std::size_t firstPieceBytes = 35 * 1024;
+
+void serveTwoPieces(httplib::Server& server) {
+    server.Get(R"(/s/.*)", [](const httplib::Request&, httplib::Response& response) {
+        const std::string comment = "<!--";
+        const std::string piece =
+            comment + std::string(firstPieceBytes - comment.size() - 3, 'x') + "-->";
+        // Binary, so the server does not compress it: a compressed stream would
+        // arrive only at its end.
+        response.set_chunked_content_provider(
+            "application/octet-stream", [piece](std::size_t offset, httplib::DataSink& sink) {
+                if (offset == 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                    sink.write(piece.data(), piece.size());
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                const std::string rest = resultPageHtml("老炮儿", 1, 20);
+                sink.write(rest.data(), rest.size());
+                sink.done();
+                return true;
+            });
+    });
 }
 
 void serveSlowDemo(httplib::Server& server) {
@@ -115,7 +143,7 @@ protected:
         for (SilentSite& site : silences_) site.release();
     }
 
-    // A collect and a next page of the demo site: 40 rows, page 1 listed.
+    // A collect and a next page of the demo site: 40 rows, pages 1 and 2.
     void listTwoPages() {
         releaseSilence();
         serve(serveDemo);
@@ -128,14 +156,15 @@ protected:
     void expectTwoPagesKept() {
         ASSERT_EQ(rows(), 40);
         expectDemoRows(0, 1, true);
-        expectDemoRows(20, 1, false);
+        expectDemoRows(20, 2, false);
         EXPECT_EQ(pageBox(), "1");
         EXPECT_EQ(pageCounter, 1);
     }
 
     std::list<SilentSite> silences_;
 
-    // Rows [first, first + 20) hold the demo site's page `page`, numbered on
+    // Rows [first, first + 20) hold the demo site's page `page` (1: the first,
+    // at the address without a number; n: the address ending in /n-1), numbered on
     // from `first` + 1.
     void expectDemoRows(int first, int page, bool labelColumnFilled) {
         for (int i = 0; i < 20; ++i) {
@@ -167,6 +196,7 @@ TEST_F(CommandsTest, CollectListsTheFirstPage) {
     expectDemoRows(0, 1, true);
     EXPECT_EQ(pageBox(), "1");
     EXPECT_TRUE(isElapsedMessage(statusLine())) << statusLine();
+    EXPECT_EQ(statusDetail(), "第 1 页，20 条结果");
     EXPECT_EQ(requestedPaths(), std::vector<std::string>{encodedKeyword});
 }
 
@@ -193,9 +223,10 @@ TEST_F(CommandsTest, NextPageAppendsAfterTheListedRows) {
     click(window().下一页按钮);
     ASSERT_EQ(rows(), 40);
     expectDemoRows(0, 1, true);
-    expectDemoRows(20, 1, false);
+    expectDemoRows(20, 2, false);
     EXPECT_EQ(pageBox(), "1");
     EXPECT_TRUE(isElapsedMessage(statusLine())) << statusLine();
+    EXPECT_EQ(statusDetail(), "第 2 页，20 条结果");
     EXPECT_EQ(requestedPaths().back(), encodedKeyword + "/1");
 }
 
@@ -203,9 +234,10 @@ TEST_F(CommandsTest, NextPageOnAnEmptyListNumbersFromOneAndWritesNoMessage) {
     serve(serveDemo);
     click(window().下一页按钮);
     ASSERT_EQ(rows(), 20);
-    expectDemoRows(0, 1, false);
+    expectDemoRows(0, 2, false);
     EXPECT_EQ(pageBox(), "1");
-    EXPECT_EQ(statusLine(), "");
+    EXPECT_EQ(statusLine(), "") << "the wait's message outlived the command";
+    EXPECT_EQ(statusDetail(), "第 2 页，20 条结果");
 }
 
 TEST_F(CommandsTest, SecondCollectPagesFromTheStartAgain) {
@@ -221,7 +253,7 @@ TEST_F(CommandsTest, SecondCollectPagesFromTheStartAgain) {
     EXPECT_EQ(requestedPaths().back(), encodedKeyword + "/1");
     EXPECT_EQ(pageBox(), "1");
     ASSERT_EQ(rows(), 40);
-    expectDemoRows(20, 1, false);
+    expectDemoRows(20, 2, false);
 }
 
 TEST_F(CommandsTest, NumberSignInTheKeywordReachesTheSite) {
@@ -242,14 +274,22 @@ TEST_F(CommandsTest, EditedKeywordIsWhatTheNextPageSearches) {
     EXPECT_EQ(rows(), 40);
 }
 
+// The demo site lists four pages; the fifth has no rows.
 TEST_F(CommandsTest, PageWithoutRows) {
     serve(serveDemo);
     click(window().采集按钮);
-    pageCounter = 4;  // the demo site lists nothing from page 5 on
+    for (int page = 2; page <= 4; ++page) {
+        click(window().下一页按钮);
+        EXPECT_EQ(statusDetail(), "第 " + std::to_string(page) + " 页，20 条结果");
+    }
+    ASSERT_EQ(rows(), 80);
+    expectDemoRows(60, 4, false);
     click(window().下一页按钮);
-    EXPECT_EQ(rows(), 20);
-    EXPECT_EQ(pageBox(), "5");
+    EXPECT_EQ(rows(), 80);
+    EXPECT_EQ(pageBox(), "4");
+    EXPECT_EQ(requestedPaths().back(), encodedKeyword + "/4");
     EXPECT_TRUE(isElapsedMessage(statusLine())) << "a non-empty list still gets the message";
+    EXPECT_EQ(statusDetail(), "第 5 页没有结果");
 }
 
 TEST_F(CommandsTest, CollectWithZeroMatchesEmptiesTheList) {
@@ -262,6 +302,7 @@ TEST_F(CommandsTest, CollectWithZeroMatchesEmptiesTheList) {
     EXPECT_EQ(rows(), 0);
     EXPECT_EQ(pageBox(), "1");
     EXPECT_TRUE(isElapsedMessage(statusLine())) << statusLine();
+    EXPECT_EQ(statusDetail(), "第 1 页没有结果");
 }
 
 // Each failing site, met by a collect and then by a next page after two good
@@ -330,9 +371,10 @@ TEST_F(CommandsTest, FailedRequestKeepsTheListAndNamesTheReason) {
         EXPECT_EQ(requestedPaths().back(), encodedKeyword + "/2");
         EXPECT_EQ(pageBox(), "2");
         ASSERT_EQ(rows(), 60);
-        expectDemoRows(40, 2, false);
+        expectDemoRows(40, 3, false);
         EXPECT_TRUE(isElapsedMessage(statusLine())) << statusLine();
-        EXPECT_EQ(statusDetail(), "") << "a success still shows the last failure's detail";
+        EXPECT_EQ(statusDetail(), "第 3 页，20 条结果")
+            << "a success still shows the last failure's detail";
     }
 }
 
@@ -402,6 +444,73 @@ TEST_F(CommandsTest, NoRouteRunsAHandlerWhileARequestRuns) {
     pressThroughAccessibility(window().下一页按钮);
     EXPECT_TRUE(QTest::qWaitFor([this] { return rows() == 60; }, 10'000));
     EXPECT_EQ(requestedPaths().back(), encodedKeyword + "/2");
+}
+
+// While the request runs the status line says so, and how much has arrived,
+// also to a screen reader; the command's own message replaces it at the end.
+TEST_F(CommandsTest, StatusLineShowsTheWaitAndWhatHasArrived) {
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(window().标签2);
+    const std::string waiting = "正在采集…（按 Esc 取消）";
+    const std::string arrived = "正在采集… 已接收 35 KB（按 Esc 取消）";
+    for (QPushButton* button : {window().采集按钮, window().下一页按钮}) {
+        SCOPED_TRACE(button->text().toStdString());
+        serve(serveTwoPieces);
+        std::vector<std::string> seen;
+        bool readAsShown = true;
+        QTimer sample;
+        QObject::connect(&sample, &QTimer::timeout, &window(), [&] {
+            const std::string shown = statusLine();
+            readAsShown = readAsShown && status->text(QAccessible::Name).toStdString() == shown;
+            if (seen.empty() || seen.back() != shown) seen.push_back(shown);
+        });
+        sample.start(50);
+        // Before the request even starts, the line tells what is going on.
+        QTimer::singleShot(0, &window(), [&] { seen.push_back("first: " + statusLine()); });
+        click(button);
+        sample.stop();
+        EXPECT_EQ(seen, (std::vector<std::string>{"first: " + waiting, waiting, arrived}));
+        EXPECT_TRUE(readAsShown);
+        EXPECT_TRUE(isElapsedMessage(statusLine())) << statusLine();
+        EXPECT_EQ(pageSource.size(), firstPieceBytes + resultPageHtml("老炮儿", 1, 20).size());
+    }
+    EXPECT_EQ(rows(), 40);
+}
+
+// Ctrl+C in the list copies what 复制下载地址 copies; Enter and a double click
+// hand the row's link on as 迅雷下载 does. Without a row, nothing happens.
+TEST_F(CommandsTest, ListKeysActOnTheSelectedRowsLink) {
+    const OpenerStandIn opener;
+    serve(serveDemo);
+    click(window().采集按钮);
+    ResultList* list = window().超级列表框1;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    clipboard->setText(QStringLiteral("before"));
+    list->clearSelection();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(clipboard->text().toStdString(), "before");
+    // Without a row the box navigates to the empty address, which hands nothing on.
+    for (const Navigation& navigation : navigations()) EXPECT_EQ(navigation.address, "");
+    const std::size_t before = navigations().size();
+
+    list->selectRow(3);
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text().toStdString(), demoRow(keyword, 1, 3).magnet);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                       list->visualRect(list->model()->index(5, 2)).center());
+    EXPECT_EQ(currentRow(list), 5);
+    std::vector<Navigation> handed = navigations();
+    handed.erase(handed.begin(), handed.begin() + static_cast<std::ptrdiff_t>(before));
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(handed[0].address, withEntities(demoRow(keyword, 1, 3).magnet));
+    EXPECT_EQ(handed[1].address, withEntities(demoRow(keyword, 1, 5).magnet));
+    EXPECT_TRUE(handed[0].handOffAllowed && handed[1].handOffAllowed);
+    EXPECT_EQ(opener.linksOnceArrived(2), (std::vector<std::string>{
+                                              demoRow(keyword, 1, 3).magnet,
+                                              demoRow(keyword, 1, 5).magnet,
+                                          }));
 }
 
 TEST_F(CommandsTest, HiddenSearchButtonOnlyFetches) {

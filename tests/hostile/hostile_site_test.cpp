@@ -318,7 +318,7 @@ protected:
         } else {
             EXPECT_FALSE(resultRegex->timedOut());
             EXPECT_TRUE(statusLine().starts_with("此次采集共耗时")) << statusLine();
-            EXPECT_EQ(statusDetail(), "");
+            EXPECT_TRUE(statusDetail().starts_with("第 ")) << statusDetail();
         }
     }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "net/fetch_url.h"
+#include "search/search_address.h"
 #include "search/search_commands.h"
 #include "text/codepage.h"
 
@@ -37,9 +38,21 @@ TEST(ElapsedMessage, IsProgramText) {
     EXPECT_EQ(elapsedMessage(0, 0).substr(0, 2), "\xB4\xCB");
 }
 
+// Points the searches at a site of the user's for one test, and back at the
+// site built in afterwards.
+class UserSite {
+public:
+    UserSite() { setSearchSite({"https", "mirror.example.org"}); }
+    ~UserSite() { setSearchSite({"http", built_}); }
+
+private:
+    std::string built_ = searchHost;
+};
+
 // Every way a request can fail, told as one short reason on the status line
 // and in full (host, libcurl's words, time taken) in the detail.
 TEST(FailureMessage, OneReasonPerKindAndTheDetailBehindIt) {
+    const UserSite named;
     struct FailureCase {
         FetchFailure failure;
         long status;
@@ -85,9 +98,64 @@ TEST(FailureMessage, OneReasonPerKindAndTheDetailBehindIt) {
 }
 
 TEST(FailureMessage, DetailWithoutAHostNamesTheSite) {
+    const UserSite named;
     const FetchOutcome outcome{FetchFailure::other, 0, "", "URL rejected"};
     EXPECT_EQ(gbkToUtf8(failureDetail(outcome, 0, 1500)),
               "向 站点 的请求没有完成（URL rejected），耗时1.5秒");
+}
+
+// The site built in is the demo site unless the build named another; when it
+// cannot be reached, the user likely has not named a site yet.
+TEST(FailureMessage, UnreachableBuiltInSiteTellsHowToNameAnother) {
+    ASSERT_TRUE(searchingBuildSite());
+    const std::string hint = "。按 Ctrl+, 设置搜索站点";
+    struct HintCase {
+        FetchFailure failure;
+        long status;
+        bool hinted;
+    };
+    const HintCase cases[] = {
+        {FetchFailure::couldNotConnect, 0, true}, {FetchFailure::hostNotFound, 0, true},
+        {FetchFailure::timedOut, 0, false},       {FetchFailure::cancelled, 0, false},
+        {FetchFailure::none, 503, false},
+    };
+    for (const HintCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.failure));
+        const FetchOutcome outcome{c.failure, c.status, "127.0.0.1:8765", "words"};
+        EXPECT_EQ(gbkToUtf8(failureDetail(outcome, 0, 2)).ends_with("耗时0.002秒" + hint),
+                  c.hinted);
+        const UserSite named;
+        EXPECT_TRUE(gbkToUtf8(failureDetail(outcome, 0, 2)).ends_with("耗时0.002秒"));
+    }
+}
+
+TEST(ProgressMessage, SaysWhatHasArrivedAndHowToCancel) {
+    struct ProgressCase {
+        std::uint64_t bytes;
+        const char* want;
+    };
+    const ProgressCase cases[] = {
+        {0, "正在采集…（按 Esc 取消）"},
+        {1, "正在采集… 已接收 1 KB（按 Esc 取消）"},
+        {1024, "正在采集… 已接收 1 KB（按 Esc 取消）"},
+        {1025, "正在采集… 已接收 2 KB（按 Esc 取消）"},
+        {35 * 1024, "正在采集… 已接收 35 KB（按 Esc 取消）"},
+        {1024 * 1024 - 1, "正在采集… 已接收 1024 KB（按 Esc 取消）"},
+        {1024 * 1024, "正在采集… 已接收 1.0 MB（按 Esc 取消）"},
+        {64ull * 1024 * 1024 - 1, "正在采集… 已接收 63.9 MB（按 Esc 取消）"},
+        {std::uint64_t{5} << 40, "正在采集… 已接收 5242880.0 MB（按 Esc 取消）"},
+    };
+    for (const ProgressCase& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(gbkToUtf8(progressMessage(c.bytes)), c.want);
+    }
+}
+
+TEST(PageDetail, NamesThePageAndItsRows) {
+    EXPECT_EQ(gbkToUtf8(pageDetail(1, 20)), "第 1 页，20 条结果");
+    EXPECT_EQ(gbkToUtf8(pageDetail(2, 1)), "第 2 页，1 条结果");
+    EXPECT_EQ(gbkToUtf8(pageDetail(3, 0)), "第 3 页没有结果");
+    EXPECT_EQ(gbkToUtf8(pageDetail(2147483648, 5)), "第 2147483648 页，5 条结果");
 }
 
 }  // namespace

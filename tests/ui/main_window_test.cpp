@@ -12,6 +12,9 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <optional>
 
 #include "build_config.h"
@@ -94,6 +97,49 @@ TEST_F(MainWindowTest, ControlsFollowTheWindowDefinition) {
             EXPECT_EQ(textColourOf(control), *want.textColour);
         }
     }
+}
+
+// WCAG 2 contrast of two colours, from its relative luminance.
+double contrastRatio(QColor a, QColor b) {
+    const auto linear = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const auto luminance = [&](QColor c) {
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Under a dark desktop palette the black label takes a colour that can be
+// read on it; the red labels stay red; a light palette brings black back.
+TEST_F(MainWindowTest, BlackLabelStaysReadableUnderADarkPalette) {
+    const QPalette saved = QApplication::palette();
+    struct PaletteCase {
+        const char* what;
+        QColor window;
+        QColor text;
+    };
+    const PaletteCase cases[] = {
+        {"dark grey, white text", QColor(0x35, 0x35, 0x35), QColor(255, 255, 255)},
+        {"black, light grey text", QColor(0, 0, 0), QColor(0xdd, 0xdd, 0xdd)},
+        {"dark blue, text too dark as well", QColor(0x10, 0x18, 0x30), QColor(0x30, 0x30, 0x30)},
+    };
+    for (const PaletteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPalette dark = saved;
+        dark.setColor(QPalette::Window, c.window);
+        dark.setColor(QPalette::WindowText, c.text);
+        QApplication::setPalette(dark);
+        const QColor drawn = textColourOf(window().标签1);
+        EXPECT_GE(contrastRatio(drawn, window().标签1->palette().color(QPalette::Window)), 4.5)
+            << drawn.name().toStdString();
+        for (const QWidget* label : std::initializer_list<const QWidget*>{
+                 window().标签2, window().标签3, window().标签4, window().标签5, window().标签6})
+            EXPECT_EQ(textColourOf(label), red);
+    }
+    QApplication::setPalette(saved);
+    EXPECT_EQ(textColourOf(window().标签1), black);
 }
 
 TEST_F(MainWindowTest, FrameHasTitleAndFixedSizeAndNoMaximiseBox) {

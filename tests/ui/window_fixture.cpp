@@ -25,6 +25,7 @@ WindowHandlers inertHandlers() {
         .onResultListMenuKey = nothing,
         .onDownloadMenuSelected = nothing,
         .onCopyLinkMenuSelected = nothing,
+        .onSiteKeyPressed = nothing,
         .onBrowserNavigate = [](const std::string&) {},
     };
 }

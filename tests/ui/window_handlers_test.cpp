@@ -9,11 +9,13 @@
 #include <QTimer>
 
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "tests/ui/window_fixture.h"
 #include "ui/result_list.h"
@@ -77,6 +79,7 @@ protected:
             .onResultListMenuKey = [this] { record("onResultListMenuKey"); },
             .onDownloadMenuSelected = [this] { record("onDownloadMenuSelected"); },
             .onCopyLinkMenuSelected = [this] { record("onCopyLinkMenuSelected"); },
+            .onSiteKeyPressed = [this] { record("onSiteKeyPressed"); },
             .onBrowserNavigate =
                 [this](const std::string& address) {
                     record("onBrowserNavigate");
@@ -146,15 +149,25 @@ TEST_F(WindowEventsTest, NoHandlerRunsWhileASearchCommandRuns) {
         [](MainWindow& w) { w.复制下载地址->trigger(); },
         [](MainWindow& w) { clickRow(w.超级列表框1, 0, Qt::RightButton); },
         [](MainWindow& w) { QTest::keyClick(w.超级列表框1, Qt::Key_Menu); },
+        [](MainWindow& w) { QTest::keyClick(w.超级列表框1, Qt::Key_C, Qt::ControlModifier); },
+        [](MainWindow& w) { QTest::keyClick(w.超级列表框1, Qt::Key_Return); },
+        [](MainWindow& w) { QTest::keyClick(w.采集按钮, Qt::Key_Return); },
+        [](MainWindow& w) { QTest::keyClick(w.搜索编辑框, Qt::Key_Comma, Qt::ControlModifier); },
         [](MainWindow& w) { setAddress(w.超文本浏览框1, "magnet:?xt=urn:btih:abc"); },
     };
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     {
         const SearchCommandScope running;
         for (const auto& route : routes) route(window());
         EXPECT_TRUE(calls.empty());
     }
+    // Each route runs its handler once, some routes sharing a handler.
     for (const auto& route : routes) route(window());
-    EXPECT_EQ(calls.size(), std::size(routes));
+    int handled = 0;
+    for (const auto& [handler, count] : calls) handled += count;
+    EXPECT_EQ(handled, static_cast<int>(std::size(routes)));
+    EXPECT_EQ(calls.size(), 11u);
 }
 
 // The guard belongs to a search command, not to any handler: a handler that
@@ -219,15 +232,108 @@ TEST_F(WindowEventsTest, MenuKeyAndShiftF10InTheListRaiseTheMenuKeyEvent) {
     }
 }
 
-TEST_F(WindowEventsTest, LeftClicksDoubleClicksAndTypingRunNoHandler) {
+TEST_F(WindowEventsTest, LeftClicksAndTypingRunNoHandler) {
     fillLinks(window().超级列表框1, {"a"});
     clickRow(window().超级列表框1, 0, Qt::LeftButton);
-    QTest::mouseDClick(
-        window().超级列表框1->viewport(), Qt::LeftButton, {},
-        window().超级列表框1->visualRect(window().超级列表框1->model()->index(0, 1)).center());
     QTest::keyClicks(window().搜索编辑框, "abc");
     QTest::keyClicks(window().页数编辑框, "7");
+    QTest::keyClick(window().超级列表框1, Qt::Key_C);
+    QTest::keyClick(window().超级列表框1, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_TRUE(calls.empty());
+}
+
+// The list's keys and its double click do what the row menu's items do, on
+// the row they select; a double click below the rows does nothing.
+TEST_F(WindowEventsTest, ListKeysAndDoubleClickRunTheRowMenusHandlers) {
+    struct Case {
+        const char* what;
+        std::function<void(ResultList*)> act;
+        const char* handler;  // nullptr: none runs
+    };
+    const auto doubleClickAt = [](ResultList* list, QPoint at) {
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    };
+    const Case cases[] = {
+        {"Ctrl+C", [](ResultList* l) { QTest::keyClick(l, Qt::Key_C, Qt::ControlModifier); },
+         "onCopyLinkMenuSelected"},
+        {"Return", [](ResultList* l) { QTest::keyClick(l, Qt::Key_Return); },
+         "onDownloadMenuSelected"},
+        {"Enter on the keypad",
+         [](ResultList* l) { QTest::keyClick(l, Qt::Key_Enter, Qt::KeypadModifier); },
+         "onDownloadMenuSelected"},
+        {"double click on a row",
+         [&](ResultList* l) { doubleClickAt(l, l->visualRect(l->model()->index(1, 4)).center()); },
+         "onDownloadMenuSelected"},
+        {"double click below the rows",
+         [&](ResultList* l) {
+             doubleClickAt(l, {100, l->viewport()->height() - 5});
+         },
+         nullptr},
+    };
+    ResultList* list = window().超级列表框1;
+    fillLinks(list, {"a", "b", "c"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list->selectRow(0);
+        calls.clear();
+        c.act(list);
+        std::map<std::string, int> expected;
+        if (c.handler) expected[c.handler] = 1;
+        EXPECT_EQ(calls, expected);
+    }
+    // The double click on the second row selected it before handing it on.
+    list->selectRow(0);
+    doubleClickAt(list, list->visualRect(list->model()->index(1, 4)).center());
+    EXPECT_EQ(currentRow(list), 1);
+}
+
+// Enter presses a focused button as Space does; the buttons are still no
+// default buttons, so Enter elsewhere presses none of them.
+TEST_F(WindowEventsTest, EnterOnAFocusedButtonPressesIt) {
+    struct Case {
+        QPushButton* MainWindow::*button;
+        const char* handler;
+    };
+    const Case cases[] = {
+        {&MainWindow::采集按钮, "onCollectClicked"},
+        {&MainWindow::下一页按钮, "onNextPageClicked"},
+        {&MainWindow::按钮1, "onSupportButton1Clicked"},
+        {&MainWindow::按钮2, "onSupportButton2Clicked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handler);
+        QPushButton* button = window().*c.button;
+        EXPECT_FALSE(button->isDefault());
+        EXPECT_FALSE(button->autoDefault());
+        for (const auto& [key, modifiers] :
+             {std::pair{Qt::Key_Return, Qt::KeyboardModifiers{}},
+              std::pair{Qt::Key_Enter, Qt::KeyboardModifiers{Qt::KeypadModifier}},
+              std::pair{Qt::Key_Space, Qt::KeyboardModifiers{}}}) {
+            calls.clear();
+            QTest::keyClick(button, key, modifiers);
+            EXPECT_EQ(calls, (std::map<std::string, int>{{c.handler, 1}})) << key;
+        }
+        calls.clear();
+        QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(calls.empty());
+    }
+    calls.clear();
+    QTest::keyClick(window().页数编辑框, Qt::Key_Return);
+    EXPECT_TRUE(calls.empty());
+}
+
+// Ctrl+, opens the site dialog from anywhere in the window.
+TEST_F(WindowEventsTest, CtrlCommaRaisesTheSiteKeyEvent) {
+    // A key of the window reaches it while it is the active window.
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    for (QWidget* focus : std::initializer_list<QWidget*>{window().搜索编辑框, window().超级列表框1,
+                                                          window().采集按钮}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        calls.clear();
+        QTest::keyClick(focus, Qt::Key_Comma, Qt::ControlModifier);
+        EXPECT_EQ(calls, (std::map<std::string, int>{{"onSiteKeyPressed", 1}}));
+    }
 }
 
 TEST_F(WindowEventsTest, SettingTheAddressNavigatesAtOnce) {
