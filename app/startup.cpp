@@ -78,6 +78,7 @@ int runWindow() {
 int appMain(int& argc, char** argv) {
     ToolkitStart toolkit(argc, argv);
     QApplication application(argc, argv);
+    loadToolkitTranslations();
     toolkit.started();
     // Lets desktops match the window to its installed entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vantrel.Vantrel"));

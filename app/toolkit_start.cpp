@@ -1,8 +1,11 @@
 #include "app/toolkit_start.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QString>
+#include <QTranslator>
 
 #include <cstdlib>
 #include <iostream>
@@ -14,6 +17,8 @@ namespace {
 
 constexpr auto platformVariable = "QT_QPA_PLATFORM";
 constexpr std::string_view fallbackPlatform = "offscreen";
+// The window is Chinese whatever the user's locale, and so are Qt's texts.
+constexpr auto toolkitCatalogue = "qtbase_zh_CN";
 
 // Qt takes its options with one dash or two.
 bool hasOption(int argc, char** argv, std::string_view name) {
@@ -77,4 +82,19 @@ int ToolkitStart::refuseStart(const std::string& error, const std::string& usage
                               QString::fromStdString(error + "\n\n" + usage));
     }
     return usageErrorExitCode;
+}
+
+QTranslator* loadToolkitTranslations() {
+    return loadToolkitTranslations(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+QTranslator* loadToolkitTranslations(const QString& folder) {
+    // A child of the application, so that it lives as long as the texts are used.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLatin1String(toolkitCatalogue), folder) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
 }

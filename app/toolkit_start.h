@@ -6,6 +6,9 @@
 
 #include <string>
 
+class QString;
+class QTranslator;
+
 class ToolkitStart {
 public:
     // Before QApplication: unless the command line names a platform, lets the
@@ -32,3 +35,11 @@ private:
     bool hadPlatform_ = false;
     std::string platform_;  // QT_QPA_PLATFORM as it was
 };
+
+// After QApplication: Qt's own texts (the context menu of a text box, the
+// buttons of message boxes and dialogs) in Chinese like the window, from
+// qtbase_zh_CN.qm in Qt's translations folder, or in `folder`. Returns the
+// installed translator, which the application owns, or nullptr when the file
+// is missing: Qt's English texts are then a fair fallback and need no word.
+QTranslator* loadToolkitTranslations();
+QTranslator* loadToolkitTranslations(const QString& folder);
