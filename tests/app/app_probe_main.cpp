@@ -6,18 +6,26 @@
 //   vantrel_app_probe collect [OPTIONS]   collects, prints, closes the window
 //   vantrel_app_probe close-mid-request [OPTIONS]
 //                                          closes the window while the collect waits
+//   vantrel_app_probe toolkit-texts [OPTIONS]
+//                                          prints the entries of the keyword box's
+//                                          own context menu, one a line, closes
+//                                          the window
 //
 // OPTIONS are the program's own command line. With VANTREL_PROBE_CA_FILE set,
 // https trusts the certificate authority in that file as well.
 //
 // After the collect it prints, one per line, as UTF-8: the status line, the
 // elapsed message for 16 ms, and 0.016 as the C library's locale writes it.
+#include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,8 +40,21 @@ namespace {
 
 std::string script;
 
+// Qt's own texts, as the user sees them on a right click in the keyword box.
+void printToolkitTexts(MainWindow& window) {
+    const std::unique_ptr<QMenu> menu(window.搜索编辑框->createStandardContextMenu());
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator()) std::printf("%s\n", action->text().toStdString().c_str());
+    std::fflush(stdout);
+}
+
 void runScript() {
     MainWindow& window = mainWindow();
+    if (script == "toolkit-texts") {
+        printToolkitTexts(window);
+        window.close();
+        return;
+    }
     if (script == "close-mid-request")
         QTimer::singleShot(300, &window, [&window] { window.close(); });
     window.采集按钮->click();
@@ -57,8 +78,9 @@ Q_COREAPP_STARTUP_FUNCTION(scheduleScript)
 
 int main(int argc, char** argv) {
     script = argc >= 2 ? argv[1] : "";
-    if (script != "collect" && script != "close-mid-request") {
-        std::fprintf(stderr, "usage: %s collect|close-mid-request [OPTIONS]\n", argv[0]);
+    if (script != "collect" && script != "close-mid-request" && script != "toolkit-texts") {
+        std::fprintf(stderr, "usage: %s collect|close-mid-request|toolkit-texts [OPTIONS]\n",
+                     argv[0]);
         return 2;
     }
     if (const char* caFile = std::getenv("VANTREL_PROBE_CA_FILE")) setTrustedCaFile(caFile);

@@ -12,8 +12,10 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/app/child_process.h"
+#include "tests/app/qt_chinese_texts.h"
 #include "tests/net/http_server.h"
 #include "tools/demo-site/demo_pages.h"
 
@@ -98,6 +100,28 @@ TEST(AppProcess, ElapsedTimeHasADotUnderAGermanLocale) {
     EXPECT_EQ(run.lines[1], "此次采集共耗时0.016秒");
     EXPECT_TRUE(std::regex_match(run.lines[0], std::regex("此次采集共耗时[0-9]+\\.[0-9]+秒")))
         << run.lines[0];
+}
+
+// A right click in the keyword box shows Qt's own texts in Chinese like the
+// window, whatever the locale (here the C one).
+TEST(AppProcess, KeywordBoxContextMenuIsChinese) {
+    const QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment environment = childEnvironment(home, QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    const ChildRun run =
+        runChild(QStringLiteral(VANTREL_APP_PROBE), {QStringLiteral("toolkit-texts")}, environment);
+    ASSERT_TRUE(run.finished) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    std::vector<std::string> texts;
+    for (const std::string& line : run.lines)
+        texts.push_back(withoutShortcut(QString::fromStdString(line)).toStdString());
+    // A line edit's menu, in Qt's order.
+    std::vector<std::string> expected;
+    for (const char* english :
+         {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"})
+        expected.push_back(qtChineseTexts.at(QString::fromLatin1(english)).toStdString());
+    EXPECT_EQ(texts, expected) << run.errors;
 }
 
 }  // namespace
