@@ -36,9 +36,11 @@ MAN_PAGES = {f'share/man/man1/{os.path.basename(p)}.1.gz': p for p in PROGRAMS}
 EXPECTED = set(PROGRAMS) | {DESKTOP, METAINFO, SVG, COPYRIGHT, CHANGELOG} | set(PNGS) | set(MAN_PAGES)
 DEP5_FORMAT = 'https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'
 
-# What the programs need on a bare Debian 12 to start and draw the window.
+# What the programs need on a bare Debian 12 to start and draw the window,
+# with Qt's own texts in Chinese.
 RUNTIME_PACKAGES = ('libqt6widgets6', 'libqt6gui6', 'libqt6core6', 'qt6-qpa-plugins',
-                    'libcurl4', 'libpcre2-16-0', 'fonts-wqy-microhei', 'libc6', 'libstdc++6')
+                    'libcurl4', 'libpcre2-16-0', 'fonts-wqy-microhei', 'libc6', 'libstdc++6',
+                    'qt6-translations-l10n')
 
 
 def run(args, **kwargs):
