@@ -259,7 +259,8 @@ std::string progressMessage(std::uint64_t bytesReceived) {
         amount = std::to_string(bytesReceived / megabyte) + "." + std::to_string(tenths) + " MB";
     }
     std::string message = programText(u8"正在采集…");
-    if (!amount.empty()) message += programText(u8" 已接收 ") + amount;
+    // Only the amount: the status line is too narrow for a word before it.
+    if (!amount.empty()) message += " " + amount;
     return message + programText(u8"（按 Esc 取消）");
 }
 

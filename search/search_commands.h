@@ -49,7 +49,8 @@ uint32_t tickCount();
 std::string elapsedMessage(uint32_t startTicks, uint32_t endTicks);
 
 // The status line while a request runs: "正在采集…", the body bytes received
-// so far once there are any (KB up to a megabyte, then MB), and how to cancel.
+// so far once there are any (KB up to a megabyte, then MB), and how to cancel,
+// short enough for the status line at any size the body bound allows.
 std::string progressMessage(std::uint64_t bytesReceived);
 
 // The detail of a listed page: its place among the search's pages (1 for the

@@ -2,6 +2,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -451,7 +452,7 @@ TEST_F(CommandsTest, NoRouteRunsAHandlerWhileARequestRuns) {
 TEST_F(CommandsTest, StatusLineShowsTheWaitAndWhatHasArrived) {
     QAccessibleInterface* status = QAccessible::queryAccessibleInterface(window().标签2);
     const std::string waiting = "正在采集…（按 Esc 取消）";
-    const std::string arrived = "正在采集… 已接收 35 KB（按 Esc 取消）";
+    const std::string arrived = "正在采集… 35 KB（按 Esc 取消）";
     for (QPushButton* button : {window().采集按钮, window().下一页按钮}) {
         SCOPED_TRACE(button->text().toStdString());
         serve(serveTwoPieces);
@@ -474,6 +475,20 @@ TEST_F(CommandsTest, StatusLineShowsTheWaitAndWhatHasArrived) {
         EXPECT_EQ(pageSource.size(), firstPieceBytes + resultPageHtml("老炮儿", 1, 20).size());
     }
     EXPECT_EQ(rows(), 40);
+}
+
+// The status line is as wide as the window definition makes it; the wait's
+// message fits it whole for any body the size bound lets through.
+TEST_F(CommandsTest, WaitMessagesFitTheStatusLine) {
+    const QFontMetrics metrics(window().标签2->font());
+    const int room = window().标签2->contentsRect().width();
+    const RequestBounds bounds = requestBounds();
+    for (const std::uint64_t bytes : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{35 * 1024},
+                                      std::uint64_t{1024 * 1024 - 1}, std::uint64_t{1024 * 1024},
+                                      std::uint64_t{bounds.maxBodyBytes}}) {
+        const QString message = toQString(progressMessage(bytes));
+        EXPECT_LE(metrics.horizontalAdvance(message), room) << message.toStdString();
+    }
 }
 
 // Ctrl+C in the list copies what 复制下载地址 copies; Enter and a double click
