@@ -10,12 +10,17 @@
 //                                          prints the entries of the keyword box's
 //                                          own context menu, one a line, closes
 //                                          the window
+//   vantrel_app_probe progress [OPTIONS]  collects, printing each status text a
+//                                          screen reader heard meanwhile
+//                                          ("heard: "), then the status line
+//                                          ("final: ") and its detail ("detail: ")
 //
 // OPTIONS are the program's own command line. With VANTREL_PROBE_CA_FILE set,
 // https trusts the certificate authority in that file as well.
 //
 // After the collect it prints, one per line, as UTF-8: the status line, the
 // elapsed message for 16 ms, and 0.016 as the C library's locale writes it.
+#include <QAccessible>
 #include <QAction>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -48,10 +53,30 @@ void printToolkitTexts(MainWindow& window) {
     std::fflush(stdout);
 }
 
+// Collects while listening to the status line as a screen reader does, and
+// prints each text it heard during the wait, then what stays afterwards.
+void printStatusDuringCollect(MainWindow& window) {
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(window.标签2);
+    std::vector<std::string> heard;
+    QTimer sample;
+    QObject::connect(&sample, &QTimer::timeout, &window, [&] {
+        const std::string name = status->text(QAccessible::Name).toStdString();
+        if (heard.empty() || heard.back() != name) heard.push_back(name);
+    });
+    sample.start(50);
+    window.采集按钮->click();
+    sample.stop();
+    for (const std::string& name : heard) std::printf("heard: %s\n", name.c_str());
+    std::printf("final: %s\ndetail: %s\n", window.标签2->text().toStdString().c_str(),
+                window.标签2->toolTip().toStdString().c_str());
+    std::fflush(stdout);
+}
+
 void runScript() {
     MainWindow& window = mainWindow();
-    if (script == "toolkit-texts") {
-        printToolkitTexts(window);
+    if (script == "toolkit-texts" || script == "progress") {
+        if (script == "toolkit-texts") printToolkitTexts(window);
+        if (script == "progress") printStatusDuringCollect(window);
         window.close();
         return;
     }
@@ -78,8 +103,10 @@ Q_COREAPP_STARTUP_FUNCTION(scheduleScript)
 
 int main(int argc, char** argv) {
     script = argc >= 2 ? argv[1] : "";
-    if (script != "collect" && script != "close-mid-request" && script != "toolkit-texts") {
-        std::fprintf(stderr, "usage: %s collect|close-mid-request|toolkit-texts [OPTIONS]\n",
+    if (script != "collect" && script != "close-mid-request" && script != "toolkit-texts" &&
+        script != "progress") {
+        std::fprintf(stderr,
+                     "usage: %s collect|close-mid-request|toolkit-texts|progress [OPTIONS]\n",
                      argv[0]);
         return 2;
     }

@@ -124,4 +124,35 @@ TEST(AppProcess, KeywordBoxContextMenuIsChinese) {
     EXPECT_EQ(texts, expected) << run.errors;
 }
 
+// The whole program against a site that is slow to answer: a screen reader
+// hears that the search runs, then how much has come, and at the end the
+// time it took, with the page and its rows as the detail.
+TEST(AppProcess, StatusLineTellsTheWaitThenTheResult) {
+    constexpr std::size_t firstPiece = 20 * 1024;
+    HttpServer server([](httplib::Server& routes) {
+        routes.Get(R"(/s/.*)", [](const httplib::Request&, httplib::Response& response) {
+            // Binary, so the server sends it as it comes instead of compressing it.
+            response.set_chunked_content_provider(
+                "application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
+                    const std::string piece =
+                        offset == 0 ? "<!--" + std::string(firstPiece - 7, '-') + "-->"
+                                    : resultPageHtml("老炮儿", 1, 20);
+                    std::this_thread::sleep_for(offset == 0 ? 800ms : 1500ms);
+                    sink.write(piece.data(), piece.size());
+                    if (offset != 0) sink.done();
+                    return true;
+                });
+        });
+    });
+    const ChildRun run = runProbe(siteOf(server), "progress", offscreenEnvironment());
+    ASSERT_TRUE(run.finished) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 4u) << run.errors;
+    EXPECT_EQ(run.lines[0], "heard: 正在采集…（按 Esc 取消）");
+    EXPECT_EQ(run.lines[1], "heard: 正在采集… 20 KB（按 Esc 取消）");
+    EXPECT_TRUE(std::regex_match(run.lines[2], std::regex("final: 此次采集共耗时[0-9.]+秒")))
+        << run.lines[2];
+    EXPECT_EQ(run.lines[3], "detail: 第 1 页，20 条结果");
+}
+
 }  // namespace
