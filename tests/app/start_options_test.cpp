@@ -60,10 +60,10 @@ TEST(ParseCommandLine, ReadsOptionsInOrder) {
     }
 }
 
-TEST(UsageText, NamesTheOptionsTheSettingsFileAndTheBuildSite) {
+TEST(UsageText, NamesTheOptionsTheSettingsFileTheSiteKeyAndTheBuildSite) {
     const std::string usage = usageText("/some/where/vantrel.conf");
-    for (const std::string part :
-         {"usage: vantrel", "--site URL", "--help", "--version", "/some/where/vantrel.conf"})
+    for (const std::string part : {"usage: vantrel", "--site URL", "--help", "--version",
+                                   "/some/where/vantrel.conf", "Ctrl+,"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     EXPECT_NE(usage.find(std::string("http://") + buildConfig::searchHost), std::string::npos);
     EXPECT_EQ(usage.back(), '\n');
