@@ -13,9 +13,11 @@ std::string searchHost = buildConfig::searchHost;
 
 namespace {
 
-// '#' would start a fragment, which never reaches the site.
+// '#' would start a fragment, which never reaches the site; '?' a query that
+// the site's path never sees; '/' a path segment of its own, read as the page
+// number or as a second segment. Each is sent escaped, as part of the keyword.
 bool isSentAsIs(unsigned char b) {
-    return b >= 0x21 && b <= 0x7A && b != '#';
+    return b >= 0x21 && b <= 0x7A && b != '#' && b != '?' && b != '/';
 }
 
 void appendEscaped(unsigned char b, std::string& out) {

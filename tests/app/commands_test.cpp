@@ -257,13 +257,31 @@ TEST_F(CommandsTest, SecondCollectPagesFromTheStartAgain) {
     expectDemoRows(20, 2, false);
 }
 
-TEST_F(CommandsTest, NumberSignInTheKeywordReachesTheSite) {
+// Characters that would end the keyword's path segment go out escaped, so the
+// site sees the whole keyword and the page asked, for the first page and the next.
+TEST_F(CommandsTest, KeywordsWithUrlDelimitersReachTheSiteWhole) {
+    struct Case {
+        const char* keyword;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"C# 教程", "/s/C%23%20%E6%95%99%E7%A8%8B"},
+        {"C?", "/s/C%3F"},
+        {"2/3", "/s/2%2F3"},
+        {"a/?#", "/s/a%2F%3F%23"},
+    };
     serve(serveDemo);
-    window().搜索编辑框->setText(QStringLiteral("C# 教程"));
-    click(window().采集按钮);
-    click(window().下一页按钮);
-    const std::string sent = "/s/C%23%20%E6%95%99%E7%A8%8B";
-    EXPECT_EQ(requestedPaths(), (std::vector<std::string>{sent, sent + "/1"}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        const std::size_t asked = requestedPaths().size();
+        window().搜索编辑框->setText(QString::fromUtf8(c.keyword));
+        click(window().采集按钮);
+        click(window().下一页按钮);
+        const std::vector<std::string> paths = requestedPaths();
+        ASSERT_EQ(paths.size(), asked + 2);
+        EXPECT_EQ(paths[asked], c.sent);
+        EXPECT_EQ(paths[asked + 1], c.sent + "/1");
+    }
 }
 
 TEST_F(CommandsTest, EditedKeywordIsWhatTheNextPageSearches) {

@@ -63,6 +63,24 @@ TEST_F(DemoSiteTest, PagesHoldTwentyRowsUpToTheFourthPage) {
     }
 }
 
+// An escaped '/' or '?' is part of the keyword, not a page number or a query.
+TEST_F(DemoSiteTest, EscapedDelimitersStayInTheKeyword) {
+    struct Case {
+        std::string_view target;
+        std::string_view keyword;
+        int ordinal;
+    };
+    const Case cases[] = {
+        {"/s/2%2F3", "2/3", 1},           {"/s/2%2F3/1", "2/3", 2},     {"/s/C%3F", "C?", 1},
+        {"/s/C%3F/2?ignored=1", "C?", 3}, {"/s/a%2F%3F%23", "a/?#", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(fetchUrl(site.url(std::string(c.target))),
+                  resultPageHtml(c.keyword, c.ordinal, 20));
+    }
+}
+
 TEST_F(DemoSiteTest, EachPageHoldsTheRowsOfItsOrdinalPage) {
     struct Case {
         std::string_view target;

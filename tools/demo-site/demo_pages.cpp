@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -229,17 +230,35 @@ std::string notFoundHtml() {
 
 }  // namespace
 
+namespace {
+
+// Keyword and ordinal page of a search address, read from the address as sent:
+// cpp-httplib decodes the path before it matches a route, which would turn a
+// keyword's escaped '/' ("2%2F3") into a page number.
+std::pair<std::string, int> keywordAndPage(std::string_view target) {
+    target = target.substr(0, target.find('?'));
+    target.remove_prefix(std::string_view("/s/").size());
+    const std::size_t slash = target.rfind('/');
+    std::string_view keyword = target;
+    int page = 1;
+    if (slash != std::string_view::npos) {
+        const std::string_view number = target.substr(slash + 1);
+        if (!number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos) {
+            keyword = target.substr(0, slash);
+            page = ordinalPage(std::string(number));
+        }
+    }
+    return {httplib::detail::decode_url(std::string(keyword), false), page};
+}
+
+}  // namespace
+
 void addDemoRoutes(httplib::Server& server) {
-    // cpp-httplib matches the percent-decoded path, so the keyword arrives as
-    // UTF-8. The page form comes first: "/s/abc/2" is the third page of "abc".
-    server.Get(
-        R"(/s/(.*)/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
-            response.set_content(
-                demoPageHtml(request.matches[1].str(), ordinalPage(request.matches[2].str())),
-                htmlType);
-        });
-    server.Get(R"(/s/(.*))", [](const httplib::Request& request, httplib::Response& response) {
-        response.set_content(demoPageHtml(request.matches[1].str(), 1), htmlType);
+    // The keyword arrives as UTF-8 once decoded. A last segment of digits is
+    // the page: "/s/abc/2" is the third page of "abc".
+    server.Get(R"(/s/.*)", [](const httplib::Request& request, httplib::Response& response) {
+        const auto [keyword, page] = keywordAndPage(request.target);
+        response.set_content(demoPageHtml(keyword, page), htmlType);
     });
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.status == 404) response.set_content(notFoundHtml(), htmlType);
