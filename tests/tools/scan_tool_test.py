@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """vantrel-scan as a user runs it: rows of a saved page, standard input,
 the pattern mode, and its errors."""
+import errno
 import os
 import http.server
 import re
@@ -23,8 +24,14 @@ EXPECTED_ROWS = (
 )
 
 
-def run(args, stdin=b''):
-    return subprocess.run([SCAN] + args, input=stdin, capture_output=True, timeout=30)
+def run(args, stdin=b'', stdout=subprocess.PIPE):
+    return subprocess.run([SCAN] + args, input=stdin, stdout=stdout, stderr=subprocess.PIPE,
+                          timeout=60)
+
+
+def read_page():
+    with open(PAGE, 'rb') as f:
+        return f.read()
 
 
 def page_parts():
@@ -52,8 +59,7 @@ class ErrorPages(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         status, kind = self.path.strip('/').split('/')
         if kind == 'rows':
-            with open(PAGE, 'rb') as f:
-                body = f.read()
+            body = read_page()
         else:
             body = b'<html><body>Service Unavailable</body></html>'
         self.send_response(int(status))
@@ -210,7 +216,7 @@ class ScanToolTest(unittest.TestCase):
         self.assertEqual(len(errors), 3, errors)
         self.assertTrue(errors[0].startswith('vantrel-scan: %s: could not connect to 127.0.0.1:' % refused))
         self.assertEqual(errors[1], 'vantrel-scan: %s/503/empty: the site answered HTTP 503 without rows' % site)
-        self.assertEqual(errors[2], 'vantrel-scan: %s: cannot read it' % missing)
+        self.assertEqual(errors[2], 'vantrel-scan: %s: %s' % (missing, os.strerror(errno.ENOENT)))
 
     def test_errors_go_to_stderr_with_exit_code_2(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -235,6 +241,42 @@ class ScanToolTest(unittest.TestCase):
                     self.assertEqual(result.returncode, 2)
                     self.assertEqual(result.stdout, b'')
                     self.assertIn(b'vantrel-scan:', result.stderr)
+
+    def test_a_read_error_names_the_input_and_the_systems_reason(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = lambda name: os.path.join(tmp, name)  # noqa: E731
+            with open(path('page'), 'wb') as f:
+                f.write(read_page())
+            os.chmod(path('page'), 0)
+            listener = socket.socket(socket.AF_UNIX)
+            listener.bind(path('socket'))
+            cases = [
+                # name, input, errno whose words stderr gives
+                ('missing file', path('missing'), errno.ENOENT),
+                ('directory', tmp, errno.EISDIR),
+                ('file taken for a directory', os.path.join(path('page'), 'x'), errno.ENOTDIR),
+                ('socket', path('socket'), errno.ENXIO),
+                # Reading the unmapped first page of the scanner's own memory.
+                ('I/O error', '/proc/self/mem', errno.EIO),
+                ('no permission', path('page'), errno.EACCES),
+            ]
+            try:
+                for name, bad, code in cases:
+                    with self.subTest(name):
+                        if code == errno.EACCES and os.geteuid() == 0:
+                            self.skipTest('root reads a file without read permission')
+                        words = 'vantrel-scan: %s: %s\n' % (bad, os.strerror(code))
+                        # The other inputs are still scanned; the pattern
+                        # mode names its pattern file the same way.
+                        result = run([bad, PAGE])
+                        self.assertEqual(result.returncode, 2)
+                        self.assertEqual(result.stdout.decode('utf-8'), EXPECTED_ROWS)
+                        self.assertEqual(result.stderr.decode('utf-8'), words)
+                        result = run(['--pattern', bad, PAGE])
+                        self.assertEqual((result.returncode, result.stdout), (2, b''))
+                        self.assertEqual(result.stderr.decode('utf-8'), words)
+            finally:
+                listener.close()
 
 
 if __name__ == '__main__':

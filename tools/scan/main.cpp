@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -39,14 +40,22 @@ struct FileDescriptor {
     const int fd;
 };
 
-// The whole of a file, or of standard input for "-"; nothing when it cannot
-// be read (a missing file, a directory, a read error). A regular file is read
-// into a string of its size at once: a page may be tens of megabytes.
-std::optional<std::string> readInput(const std::string& name) {
+// The whole of a file, or of standard input for "-"; nothing, with `problem`
+// filled with the system's reason, when it cannot be read. A regular file is
+// read into a string of its size at once: a page may be tens of megabytes.
+std::optional<std::string> readInput(const std::string& name, std::string& problem) {
     const FileDescriptor file{name == "-" ? STDIN_FILENO
                                           : open(name.c_str(), O_RDONLY | O_CLOEXEC)};
     struct stat info {};
-    if (file.fd < 0 || fstat(file.fd, &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+    if (file.fd < 0 || fstat(file.fd, &info) != 0) {
+        problem = std::strerror(errno);
+        return std::nullopt;
+    }
+    // Said before any read: a directory opens, and only its reads fail.
+    if (S_ISDIR(info.st_mode)) {
+        problem = std::strerror(EISDIR);
+        return std::nullopt;
+    }
     std::string bytes;
     size_t size = 0;
     const size_t room = S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) + 1 : 1 << 16;
@@ -56,7 +65,10 @@ std::optional<std::string> readInput(const std::string& name) {
         if (size == bytes.size()) bytes.resize(bytes.size() * 2);
         const ssize_t got = read(file.fd, bytes.data() + size, bytes.size() - size);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
+        if (got < 0) {
+            problem = std::strerror(errno);
+            return std::nullopt;
+        }
         if (got == 0) break;
         size += static_cast<size_t>(got);
     }
@@ -108,11 +120,7 @@ std::string fetchProblem(const FetchOutcome& outcome) {
 std::optional<std::string> readPage(const std::string& input, FetchOutcome& outcome,
                                     std::string& problem) {
     outcome = {};
-    if (!isWebAddress(input)) {
-        std::optional<std::string> bytes = readInput(input);
-        if (!bytes) problem = "cannot read it";
-        return bytes;
-    }
+    if (!isWebAddress(input)) return readInput(input, problem);
     std::string page = fetchUrl(input);
     outcome = lastFetchOutcome();
     if (outcome.failure != FetchFailure::none) {
@@ -245,17 +253,20 @@ int reportIncomplete(const RegexObject& regex, const std::string& input, ScanMod
 }
 
 int runPattern(const ScanOptions& options) {
-    const std::optional<std::string> pattern = readInput(*options.patternFile);
-    if (!pattern) return fail("cannot read " + *options.patternFile);
-    const std::optional<std::string> subject = readInput(options.inputs.front());
-    if (!subject) return fail("cannot read " + options.inputs.front());
+    const std::string& patternFile = *options.patternFile;
+    const std::string& input = options.inputs.front();
+    std::string problem;
+    const std::optional<std::string> pattern = readInput(patternFile, problem);
+    if (!pattern) return fail(patternFile + ": " + problem);
+    const std::optional<std::string> subject = readInput(input, problem);
+    if (!subject) return fail(input + ": " + problem);
     RegexObject regex;
     if (!regex.create(utf8ToGbk(*pattern), utf8ToGbk(*subject), options.caseSensitive,
                       options.multiLine, options.globalSearch)) {
         return fail("pattern rejected");
     }
     printMatches(regex);
-    return reportIncomplete(regex, options.inputs.front(), ScanMode::Pattern);
+    return reportIncomplete(regex, input, ScanMode::Pattern);
 }
 
 int runRows(const ScanOptions& options) {

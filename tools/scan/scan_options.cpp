@@ -15,8 +15,9 @@ const char* const scanUsage =
     "run, what was found is printed, stderr says so and the exit status is 2.\n"
     "Row fields are written in the linear TSV form: backslash, tab, line feed and\n"
     "carriage return as \\\\ \\t \\n \\r, other control characters as \\xHH.\n"
-    "An input that cannot be read or fetched, or an error page without rows, is\n"
-    "named on stderr; the other inputs are still scanned, and the exit status is 2.\n";
+    "An input that cannot be read (with the system's reason) or fetched, or an\n"
+    "error page without rows, is named on stderr; the other inputs are still\n"
+    "scanned, and the exit status is 2.\n";
 
 namespace {
 
