@@ -34,6 +34,12 @@ def read_page():
         return f.read()
 
 
+def with_zero_between_rows(page):
+    """`page` with a zero byte right before its second row, and that byte's offset."""
+    second = page.index(b'<tr class=', page.index(b'<tr class=') + 1)
+    return page[:second] + b'\0' + page[second:], second
+
+
 def page_parts():
     """result_page.html as the text before its rows, its two rows and the text after."""
     with open(PAGE, 'rb') as f:
@@ -53,13 +59,16 @@ def runaway_row(row):
 
 
 class ErrorPages(http.server.BaseHTTPRequestHandler):
-    """/<status>/rows answers with that status and result_page.html, /<status>/empty
+    """/<status>/rows answers with that status and result_page.html, /<status>/zero
+    with result_page.html holding a zero byte before its second row, /<status>/empty
     with that status and a page without rows."""
 
     def do_GET(self):
         status, kind = self.path.strip('/').split('/')
         if kind == 'rows':
             body = read_page()
+        elif kind == 'zero':
+            body = with_zero_between_rows(read_page())[0]
         else:
             body = b'<html><body>Service Unavailable</body></html>'
         self.send_response(int(status))
@@ -277,6 +286,43 @@ class ScanToolTest(unittest.TestCase):
                         self.assertEqual(result.stderr.decode('utf-8'), words)
             finally:
                 listener.close()
+
+    def test_a_page_is_cut_at_its_first_zero_byte_and_that_is_told(self):
+        cut, offset = with_zero_between_rows(read_page())
+        first_row, second_row = EXPECTED_ROWS.splitlines(keepends=True)
+        server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), ErrorPages)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        address = 'http://127.0.0.1:%d/200/zero' % server.server_address[1]
+        try:
+            with tempfile.TemporaryDirectory() as tmp:
+                path = lambda name: os.path.join(tmp, name)  # noqa: E731
+                texts = {'page': cut, 'pattern': b'<tr', 'zero pattern': b'<tr\0x'}
+                for name, text in texts.items():
+                    with open(path(name), 'wb') as f:
+                        f.write(text)
+                told = 'vantrel-scan: %s: cut at the NUL byte at offset %d, %s after it are missing\n'
+                cases = [
+                    # name, arguments, standard input, rows, stderr
+                    ('file, then the next input', [path('page'), PAGE], b'',
+                     first_row + '2' + first_row[1:] + '3' + second_row[1:],
+                     told % (path('page'), offset, 'rows')),
+                    ('standard input', ['-'], cut, first_row, told % ('-', offset, 'rows')),
+                    ('web address', [address], b'', first_row, told % (address, offset, 'rows')),
+                    ('pattern mode subject', ['--pattern', path('pattern'), path('page')], b'',
+                     '%d\t<tr\n' % cut.index(b'<tr'), told % (path('page'), offset, 'matches')),
+                    ('pattern file', ['--pattern', path('zero pattern'), PAGE], b'', '',
+                     'vantrel-scan: %s: the pattern holds a NUL byte at offset 3\n'
+                     % path('zero pattern')),
+                ]
+                for name, args, stdin, rows, words in cases:
+                    with self.subTest(name):
+                        result = run(args, stdin=stdin)
+                        self.assertEqual(result.returncode, 2, result.stderr)
+                        self.assertEqual(result.stdout.decode('utf-8'), rows)
+                        self.assertEqual(result.stderr.decode('utf-8'), words)
+        finally:
+            server.shutdown()
+            server.server_close()
 
 
 if __name__ == '__main__':

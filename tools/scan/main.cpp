@@ -232,6 +232,22 @@ int fail(const std::string& message) {
 
 enum class ScanMode { Rows, Pattern };
 
+// The offset of the first zero byte of the page `input` gave, where the
+// window's fetch cuts a page and program text ends; npos when it holds none. A
+// fetched page comes cut already: more body bytes received than it holds tell
+// that it was.
+size_t zeroByteOffset(const std::string& input, const std::string& page) {
+    if (!isWebAddress(input)) return page.find('\0');
+    return fetchBytesReceived() > page.size() ? page.size() : std::string::npos;
+}
+
+// Tells that `input` was cut at its zero byte at `offset`, so what follows
+// it is missing; exit status 2.
+int reportZeroByte(const std::string& input, size_t offset, ScanMode mode) {
+    return fail(input + ": cut at the NUL byte at offset " + std::to_string(offset) + ", " +
+                (mode == ScanMode::Rows ? "rows" : "matches") + " after it are missing");
+}
+
 // What the last run over `input` left out, on stderr; exit status 2 when the
 // time budget cut it. A start position given up at the matcher's limits costs
 // only a match starting there, as in the window; the pattern mode checks the
@@ -258,15 +274,23 @@ int runPattern(const ScanOptions& options) {
     std::string problem;
     const std::optional<std::string> pattern = readInput(patternFile, problem);
     if (!pattern) return fail(patternFile + ": " + problem);
+    // Cut at its zero byte, the pattern would be another than the one written.
+    if (const size_t zero = pattern->find('\0'); zero != std::string::npos) {
+        return fail(patternFile + ": the pattern holds a NUL byte at offset " +
+                    std::to_string(zero));
+    }
     const std::optional<std::string> subject = readInput(input, problem);
     if (!subject) return fail(input + ": " + problem);
+    const size_t zero = subject->find('\0');
     RegexObject regex;
-    if (!regex.create(utf8ToGbk(*pattern), utf8ToGbk(*subject), options.caseSensitive,
-                      options.multiLine, options.globalSearch)) {
+    if (!regex.create(utf8ToGbk(*pattern), utf8ToGbk(std::string_view(*subject).substr(0, zero)),
+                      options.caseSensitive, options.multiLine, options.globalSearch)) {
         return fail("pattern rejected");
     }
     printMatches(regex);
-    return reportIncomplete(regex, input, ScanMode::Pattern);
+    int status = reportIncomplete(regex, input, ScanMode::Pattern);
+    if (zero != std::string::npos) status = reportZeroByte(input, zero, ScanMode::Pattern);
+    return status;
 }
 
 int runRows(const ScanOptions& options) {
@@ -281,11 +305,14 @@ int runRows(const ScanOptions& options) {
             status = fail(input + ": " + problem);
             continue;
         }
+        const size_t zero = zeroByteOffset(input, *page);
         // An error status with rows is still a result page, as in the window.
-        if (printRows(regex, *page, number) == 0 && outcome.httpStatus >= 400) {
+        if (printRows(regex, std::string_view(*page).substr(0, zero), number) == 0 &&
+            outcome.httpStatus >= 400) {
             status = fail(input + ": the site answered HTTP " + std::to_string(outcome.httpStatus) +
                           " without rows");
         }
+        if (zero != std::string::npos) status = reportZeroByte(input, zero, ScanMode::Rows);
         if (reportIncomplete(regex, input, ScanMode::Rows) != 0) status = exitError;
     }
     // The HTTP client, set up by the first fetch, goes after the last one.

@@ -17,7 +17,8 @@ const char* const scanUsage =
     "carriage return as \\\\ \\t \\n \\r, other control characters as \\xHH.\n"
     "An input that cannot be read (with the system's reason) or fetched, or an\n"
     "error page without rows, is named on stderr; the other inputs are still\n"
-    "scanned, and the exit status is 2.\n";
+    "scanned, and the exit status is 2. A page ends at its first NUL byte, as in\n"
+    "the window: stderr gives its offset and the exit status is 2.\n";
 
 namespace {
 
