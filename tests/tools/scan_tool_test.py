@@ -287,6 +287,50 @@ class ScanToolTest(unittest.TestCase):
             finally:
                 listener.close()
 
+    def test_an_input_is_read_up_to_the_page_bound(self):
+        zero = run(['/dev/zero'])
+        self.assertEqual((zero.returncode, zero.stdout), (2, b''))
+        found = re.fullmatch(rb'vantrel-scan: /dev/zero: more than (\d+) bytes, '
+                             rb'the most a page may hold\n', zero.stderr)
+        self.assertIsNotNone(found, zero.stderr)
+        bound = int(found.group(1))
+        # The window's body bound, as the manual page gives it.
+        self.assertEqual(bound, 64 << 20)
+        page = read_page()
+        over = 'over: more than %d bytes, the most a page may hold\n' % bound
+        with tempfile.TemporaryDirectory() as tmp:
+            path = lambda name: os.path.join(tmp, name)  # noqa: E731
+            # Sparse files: the page, then zero bytes up to the size.
+            for name, size in [('at', bound), ('over', bound + 1)]:
+                with open(path(name), 'wb') as f:
+                    f.write(page)
+                    f.truncate(size)
+            padded = page + b' ' * (bound - len(page))
+            cases = [
+                # name, arguments, standard input, exit status, rows, stderr
+                ('device on standard input', ['-', PAGE], open('/dev/zero', 'rb'), 2,
+                 EXPECTED_ROWS, '-: more than %d bytes, the most a page may hold\n' % bound),
+                ('pipe at the bound', ['-'], padded, 0, EXPECTED_ROWS, ''),
+                ('pipe one byte over', ['-', PAGE], padded + b' ', 2, EXPECTED_ROWS,
+                 '-: more than %d bytes, the most a page may hold\n' % bound),
+                ('file at the bound', [path('at')], b'', 2, EXPECTED_ROWS,
+                 'at: cut at the NUL byte at offset %d, rows after it are missing\n' % len(page)),
+                ('file one byte over', [path('over'), PAGE], b'', 2, EXPECTED_ROWS, over),
+            ]
+            for name, args, stdin, status, rows, words in cases:
+                with self.subTest(name):
+                    if isinstance(stdin, bytes):
+                        result = run(args, stdin=stdin)
+                    else:
+                        with stdin:
+                            result = subprocess.run([SCAN] + args, stdin=stdin,
+                                                    capture_output=True, timeout=60)
+                    self.assertEqual(result.returncode, status, result.stderr)
+                    self.assertEqual(result.stdout.decode('utf-8'), rows)
+                    told = result.stderr.decode('utf-8')
+                    self.assertEqual(told.replace(tmp + os.sep, ''),
+                                     'vantrel-scan: ' + words if words else '')
+
     def test_a_page_is_cut_at_its_first_zero_byte_and_that_is_told(self):
         cut, offset = with_zero_between_rows(read_page())
         first_row, second_row = EXPECTED_ROWS.splitlines(keepends=True)

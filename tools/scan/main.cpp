@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -40,9 +41,14 @@ struct FileDescriptor {
     const int fd;
 };
 
+// The most a page may hold: the window's fetch ends a body one byte past it,
+// so a file, a pipe or a device that never ends is bounded the same way.
+const size_t pageBound = RequestBounds{}.maxBodyBytes;
+
 // The whole of a file, or of standard input for "-"; nothing, with `problem`
-// filled with the system's reason, when it cannot be read. A regular file is
-// read into a string of its size at once: a page may be tens of megabytes.
+// filled, when it cannot be read (the system's reason) or holds more than
+// pageBound bytes. A regular file is read into a string of its size at once:
+// a page may be tens of megabytes.
 std::optional<std::string> readInput(const std::string& name, std::string& problem) {
     const FileDescriptor file{name == "-" ? STDIN_FILENO
                                           : open(name.c_str(), O_RDONLY | O_CLOEXEC)};
@@ -58,11 +64,21 @@ std::optional<std::string> readInput(const std::string& name, std::string& probl
     }
     std::string bytes;
     size_t size = 0;
-    const size_t room = S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) + 1 : 1 << 16;
+    // One byte past the bound is room enough to tell that an input passes it.
+    const size_t most = pageBound + 1;
+    const size_t room =
+        S_ISREG(info.st_mode) ? std::min(static_cast<size_t>(info.st_size) + 1, most) : 1 << 16;
     reservePageText(bytes, room);
     bytes.resize(room);
     for (;;) {
-        if (size == bytes.size()) bytes.resize(bytes.size() * 2);
+        if (size == bytes.size()) {
+            if (size == most) {
+                problem =
+                    "more than " + std::to_string(pageBound) + " bytes, the most a page may hold";
+                return std::nullopt;
+            }
+            bytes.resize(std::min(bytes.size() * 2, most));
+        }
         const ssize_t got = read(file.fd, bytes.data() + size, bytes.size() - size);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {

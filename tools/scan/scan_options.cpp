@@ -15,10 +15,10 @@ const char* const scanUsage =
     "run, what was found is printed, stderr says so and the exit status is 2.\n"
     "Row fields are written in the linear TSV form: backslash, tab, line feed and\n"
     "carriage return as \\\\ \\t \\n \\r, other control characters as \\xHH.\n"
-    "An input that cannot be read (with the system's reason) or fetched, or an\n"
-    "error page without rows, is named on stderr; the other inputs are still\n"
-    "scanned, and the exit status is 2. A page ends at its first NUL byte, as in\n"
-    "the window: stderr gives its offset and the exit status is 2.\n";
+    "An input that cannot be read (with the system's reason) or fetched, one over\n"
+    "64 MiB, or an error page without rows, is named on stderr; the other inputs are\n"
+    "still scanned, and the exit status is 2. A page ends at its first NUL byte, as\n"
+    "in the window: stderr gives its offset and the exit status is 2.\n";
 
 namespace {
 
