@@ -5,6 +5,7 @@ import errno
 import os
 import http.server
 import re
+import signal
 import socket
 import subprocess
 import sys
@@ -286,6 +287,49 @@ class ScanToolTest(unittest.TestCase):
                         self.assertEqual(result.stderr.decode('utf-8'), words)
             finally:
                 listener.close()
+
+    def test_a_failed_write_is_told_with_exit_code_2(self):
+        words = 'vantrel-scan: cannot write the output: %s\n' % os.strerror(errno.ENOSPC)
+        with tempfile.TemporaryDirectory() as tmp:
+            pattern = os.path.join(tmp, 'pattern')
+            with open(pattern, 'w') as f:
+                f.write('td')
+            for name, args in [('rows', [PAGE]), ('matches', ['--pattern', pattern, PAGE]),
+                               ('usage', ['--help'])]:
+                with self.subTest(name), open('/dev/full', 'wb') as full:
+                    result = run(args, stdout=full)
+                    self.assertEqual(result.returncode, 2)
+                    self.assertEqual(result.stderr.decode('utf-8'), words)
+
+    def test_a_closed_pipe_ends_the_scan_quietly_by_sigpipe(self):
+        # Far more output than a pipe holds, so the scanner still writes after
+        # the reader has gone.
+        head, (first, _), tail = page_parts()
+        with tempfile.TemporaryDirectory() as tmp:
+            page = os.path.join(tmp, 'page')
+            with open(page, 'wb') as f:
+                f.write(head + first * 20000 + tail)
+            cases = [
+                # name, what the child does before it runs the scanner
+                ('SIGPIPE at its default', None),
+                ('SIGPIPE ignored', lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN)),
+                ('SIGPIPE blocked',
+                 lambda: signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGPIPE})),
+            ]
+            for name, preexec in cases:
+                with self.subTest(name):
+                    # restore_signals undoes Python's own SIGPIPE ignore in
+                    # the child before preexec runs.
+                    child = subprocess.Popen([SCAN, page], stdout=subprocess.PIPE,
+                                             stderr=subprocess.PIPE, restore_signals=True,
+                                             preexec_fn=preexec)
+                    line = child.stdout.readline()
+                    child.stdout.close()
+                    stderr = child.stderr.read()
+                    child.stderr.close()
+                    self.assertEqual(child.wait(timeout=60), -signal.SIGPIPE)
+                    self.assertTrue(line.startswith(b'1\t'), line)
+                    self.assertEqual(stderr, b'')
 
     def test_an_input_is_read_up_to_the_page_bound(self):
         zero = run(['/dev/zero'])

@@ -2,11 +2,13 @@
 // from files, standard input or http(s) addresses, the same way the collect
 // command does, and prints what it finds.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -146,37 +148,59 @@ std::optional<std::string> readPage(const std::string& input, FetchOutcome& outc
     return page;
 }
 
-// Writes all of `bytes` to standard output; a closed pipe or full disk ends
-// the output early, as it would for any filter.
+// Standard output took no more (a full disk, an I/O error): the output is
+// incomplete, so the program says so and exits 2 instead of looking done.
+struct OutputFailed {
+    int error;  // errno of the write
+};
+
+// A reader that went away ends the program as it ends any filter, by SIGPIPE,
+// also when a parent handed SIGPIPE down ignored or blocked: the status is the
+// same either way.
+[[noreturn]] void endByBrokenPipe() {
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    sigprocmask(SIG_UNBLOCK, &brokenPipe, nullptr);
+    raise(SIGPIPE);
+    // Not reached: the default action ends the process. The shell's status
+    // for that all the same.
+    _exit(128 + SIGPIPE);
+}
+
+// Writes all of `bytes` to standard output.
 void writeOut(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
+        if (written < 0 && errno == EPIPE) endByBrokenPipe();
+        if (written < 0) throw OutputFailed{errno};
+        // A write that takes nothing would otherwise loop for ever.
+        if (written == 0) throw OutputFailed{EIO};
         bytes.remove_prefix(static_cast<size_t>(written));
     }
 }
 
 // Output gathered a block at a time: the rows of a big page would otherwise
-// be held twice, once as rows and once as their text.
+// be held twice, once as rows and once as their text. finish writes the rest;
+// a writer left by an exception writes nothing more.
 class BlockWriter {
 public:
-    ~BlockWriter() { flush(); }
-
     std::string& block() { return block_; }
 
     void endLine() {
         block_ += '\n';
-        if (block_.size() >= blockSize) flush();
+        if (block_.size() >= blockSize) finish();
+    }
+
+    void finish() {
+        writeOut(block_);
+        block_.clear();
     }
 
 private:
     static constexpr size_t blockSize = 1 << 16;
-
-    void flush() {
-        writeOut(block_);
-        block_.clear();
-    }
 
     std::string block_;
 };
@@ -225,6 +249,7 @@ size_t printRows(RegexObject& regex, std::string_view page, long& number) {
         }
         out.endLine();
     }
+    out.finish();
     return rows.size();
 }
 
@@ -331,8 +356,6 @@ int runRows(const ScanOptions& options) {
         if (zero != std::string::npos) status = reportZeroByte(input, zero, ScanMode::Rows);
         if (reportIncomplete(regex, input, ScanMode::Rows) != 0) status = exitError;
     }
-    // The HTTP client, set up by the first fetch, goes after the last one.
-    cleanupNetwork();
     return status;
 }
 
@@ -345,10 +368,18 @@ int main(int argc, char** argv) {
         std::cerr << "vantrel-scan: " << error << '\n' << scanUsage;
         return exitError;
     }
-    if (options->help) {
-        std::cout << scanUsage;
-        return 0;
+    int status = 0;
+    try {
+        if (options->help) {
+            writeOut(scanUsage);
+        } else {
+            if (options->timeBudget) setRunTimeBudget(*options->timeBudget);
+            status = options->patternFile ? runPattern(*options) : runRows(*options);
+        }
+    } catch (const OutputFailed& failed) {
+        status = fail(std::string("cannot write the output: ") + std::strerror(failed.error));
     }
-    if (options->timeBudget) setRunTimeBudget(*options->timeBudget);
-    return options->patternFile ? runPattern(*options) : runRows(*options);
+    // The HTTP client, set up by the first fetch, goes after the last one.
+    cleanupNetwork();
+    return status;
 }

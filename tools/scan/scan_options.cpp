@@ -18,7 +18,9 @@ const char* const scanUsage =
     "An input that cannot be read (with the system's reason) or fetched, one over\n"
     "64 MiB, or an error page without rows, is named on stderr; the other inputs are\n"
     "still scanned, and the exit status is 2. A page ends at its first NUL byte, as\n"
-    "in the window: stderr gives its offset and the exit status is 2.\n";
+    "in the window: stderr gives its offset and the exit status is 2.\n"
+    "A write error is told on stderr with exit status 2; a closed pipe ends the\n"
+    "program by SIGPIPE without a word.\n";
 
 namespace {
 
