@@ -412,6 +412,46 @@ class ScanToolTest(unittest.TestCase):
             server.shutdown()
             server.server_close()
 
+    def test_every_unsafe_character_in_a_row_field_is_escaped(self):
+        before, rows, after = page_parts()
+        cases = [
+            # character, its form in a field
+            ('\x01', '\\x01'), ('\x1f', '\\x1f'), ('\x7f', '\\x7f'),
+            # C1 controls: CSI and OSC written as one character, NEL
+            ('\x80', '\\u0080'), ('\x9b', '\\u009b'), ('\x9d', '\\u009d'),
+            ('\x85', '\\u0085'), ('\x9f', '\\u009f'),
+            # Bidirectional controls and marks
+            ('\u061c', '\\u061c'), ('\u200e', '\\u200e'), ('\u200f', '\\u200f'),
+            ('\u202a', '\\u202a'), ('\u202e', '\\u202e'), ('\u2066', '\\u2066'),
+            ('\u2069', '\\u2069'),
+            # Their neighbours are read as themselves
+            ('\xa0', '\xa0'), ('\u200d', '\u200d'), ('\u2010', '\u2010'),
+            ('\u202f', '\u202f'), ('\u2065', '\u2065'), ('\u206a', '\u206a'),
+            # The escape's own start stays distinguishable
+            ('\\u202e', '\\\\u202e'),
+        ]
+        name = ' '.join('<%s>' % character for character, _ in cases)
+        link = 'magnet:?xt=urn:btih:AAA&amp;dn=a'
+        row = (rows[0].replace('中文名称.mkv'.encode(), name.encode())
+               .replace(link.encode(), (link + '\u202e\x9b').encode()))
+        result = run(['-'], stdin=before + row + after)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        fields = result.stdout.decode('utf-8').rstrip('\n').split('\t')
+        self.assertEqual(len(fields), 5)
+        self.assertEqual(fields[3].split(' '), ['<%s>' % written for _, written in cases])
+        self.assertEqual(fields[4], link + '\\u202e\\u009b')
+
+    def test_pattern_mode_writes_matches_as_they_are(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            pattern = os.path.join(tmp, 'pattern')
+            with open(pattern, 'w', encoding='utf-8') as f:
+                f.write('a.b')
+            result = run(['--pattern', pattern, '-'], stdin='a\u202eb a\x9bb'.encode())
+            self.assertEqual(result.returncode, 0, result.stderr)
+            # Offsets count bytes of the program's code page, GB18030.
+            second = len('a\u202eb '.encode('gb18030'))
+            self.assertEqual(result.stdout.decode('utf-8'), '0\ta\u202eb\n%d\ta\x9bb\n' % second)
+
 
 if __name__ == '__main__':
     SCAN = sys.argv.pop(1)

@@ -20,6 +20,8 @@
 #include "regex/regex_object.h"
 #include "search/row_scan.h"
 #include "text/codepage.h"
+#include "text/link_text.h"
+#include "text/unicode.h"
 #include "tools/scan/scan_options.h"
 
 namespace {
@@ -205,13 +207,17 @@ private:
     std::string block_;
 };
 
-// Appends `field` in the linear TSV form, so that no byte of a page can add a
-// column or a line, or reach the terminal as a control sequence.
+// Appends `field` (UTF-8) in the linear TSV form, so that no character of a
+// page can add a column or a line, or reach the terminal as a control
+// sequence or turn the text around it: every character isUnsafeCharacter
+// names is escaped, C0 and DEL as \xHH, the rest as \uHHHH.
 void appendTsvField(std::string& out, std::string_view field) {
     static constexpr char hex[] = "0123456789abcdef";
-    for (const char c : field) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(field.data());
+    for (size_t i = 0; i < field.size();) {
+        char32_t cp = bytes[i];
+        i = cp < 0x80 ? i + 1 : decodeUtf8Sequence(bytes, i, field.size(), cp);
+        switch (cp) {
             case '\\':
                 out += "\\\\";
                 break;
@@ -225,12 +231,17 @@ void appendTsvField(std::string& out, std::string_view field) {
                 out += "\\r";
                 break;
             default:
-                if (byte < 0x20 || byte == 0x7F) {
+                if (!isUnsafeCharacter(cp)) {
+                    // Written from the decoded character, so that a byte of a
+                    // broken sequence cannot pass as a C1 control.
+                    appendUtf8(cp, out);
+                } else if (cp < 0x80) {
                     out += "\\x";
-                    out += hex[byte >> 4];
-                    out += hex[byte & 0xF];
+                    out += hex[cp >> 4];
+                    out += hex[cp & 0xF];
                 } else {
-                    out += c;
+                    out += "\\u";
+                    for (int shift = 12; shift >= 0; shift -= 4) out += hex[(cp >> shift) & 0xF];
                 }
         }
     }
