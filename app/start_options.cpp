@@ -6,7 +6,9 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "build_config.h"
 
@@ -14,6 +16,23 @@ namespace {
 
 constexpr std::string_view siteOption = "--site";
 constexpr auto siteKey = "site";
+
+// A value the user gave, as an error quotes it: at most its first 200
+// characters, so that no argument can flood the terminal or a message box.
+std::string quoted(std::string_view value) {
+    constexpr std::size_t shownCharacters = 200;
+    std::size_t characters = 0;
+    std::size_t end = 0;
+    for (; end < value.size(); ++end) {
+        // A UTF-8 lead byte or an ASCII byte starts a character.
+        if ((static_cast<unsigned char>(value[end]) & 0xC0) != 0x80 &&
+            ++characters > shownCharacters)
+            break;
+    }
+    if (end == value.size()) return std::string(value);
+    return std::string(value.substr(0, end)) + "... (" + std::to_string(value.size()) +
+           " bytes in all)";
+}
 
 CommandLine answer(CommandLine::Action action, std::string error = {}) {
     CommandLine commandLine;
@@ -53,9 +72,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument.starts_with(std::string(siteOption) + "=")) {
             if (!takeSite(argument.substr(siteOption.size() + 1), commandLine)) return commandLine;
         } else if (argument.starts_with("-")) {
-            return failure("unknown option " + std::string(argument));
+            return failure("unknown option " + quoted(argument));
         } else {
-            return failure("unexpected argument " + std::string(argument));
+            return failure("unexpected argument " + quoted(argument));
         }
     }
     return commandLine;
@@ -101,7 +120,32 @@ std::string settingsFilePath() {
     return settingsFile().toStdString();
 }
 
+namespace {
+
+// The largest settings file read; the file holds one short setting.
+constexpr std::uintmax_t largestSettingsFile = 64 * 1024;
+
+// Why the settings file is not read, looked at without opening it: a FIFO
+// would block the start, a device or a huge file would hold it up.
+std::string unreadableSettingsFile(const QString& file) {
+    std::error_code error;
+    const std::filesystem::path path = file.toStdString();
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) return {};
+    if (error) return "the file cannot be read: " + error.message();
+    if (status.type() != std::filesystem::file_type::regular) return "it is not a regular file";
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return "the file cannot be read: " + error.message();
+    if (size > largestSettingsFile)
+        return "the file is larger than " + std::to_string(largestSettingsFile / 1024) + " KiB";
+    return {};
+}
+
+}  // namespace
+
 SiteSetting readSiteSetting() {
+    if (const std::string reason = unreadableSettingsFile(settingsFile()); !reason.empty())
+        return refused(reason);
     const QSettings settings(settingsFile(), QSettings::IniFormat);
     if (settings.status() != QSettings::NoError)
         return refused("the file cannot be read as settings");
@@ -118,6 +162,9 @@ SiteSetting readSiteSetting() {
 
 std::string saveSiteSetting(const SiteAddress& site) {
     const QString file = settingsFile();
+    // Saving reads the file first, to keep its other settings.
+    if (const std::string reason = unreadableSettingsFile(file); !reason.empty())
+        return settingsFilePath() + ": " + reason;
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return settingsFilePath() + ": its folder cannot be made";
     QSettings settings(file, QSettings::IniFormat);

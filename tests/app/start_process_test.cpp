@@ -2,11 +2,15 @@
 // usage errors from the command line and the settings file, no display, and
 // the site the user names being the one searched.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -123,6 +127,55 @@ TEST(StartProcess, UsageErrorsAreToldAndExitTwo) {
             EXPECT_TRUE(has(run.errors, "\nusage: vantrel")) << line << run.errors;
             EXPECT_EQ(run.output, "") << line;
         }
+    }
+}
+
+// A settings file that is no plain small file is refused, named, without
+// being opened: a FIFO would block the start for ever, a huge file hold it up.
+TEST(StartProcess, SettingsFileThatIsNoSmallPlainFileIsRefused) {
+    struct Case {
+        const char* what;
+        std::function<bool(const QString& path)> make;
+        std::string errorHas;
+    };
+    const Case cases[] = {
+        {"a FIFO",
+         [](const QString& path) { return mkfifo(path.toLocal8Bit().constData(), 0600) == 0; },
+         ": it is not a regular file"},
+        {"a folder", [](const QString& path) { return QDir().mkpath(path); },
+         ": it is not a regular file"},
+        {"a file of 1 GiB",
+         [](const QString& path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.resize(qint64{1} << 30);
+         },
+         ": the file is larger than 64 KiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("config/vantrel"))));
+        ASSERT_TRUE(c.make(QString::fromStdString(settingsFile(home))));
+        const ChildRun run = runVantrel({}, childEnvironment(home, noDisplay));
+        ASSERT_TRUE(run.finished) << "the start did not end";
+        EXPECT_EQ(run.exitCode, 2) << run.errors;
+        EXPECT_TRUE(has(run.errors, "vantrel: " + settingsFile(home) + c.errorHas)) << run.errors;
+    }
+}
+
+// An argument is quoted in an error at most 200 characters long, whatever its size.
+TEST(StartProcess, AHugeArgumentIsQuotedShort) {
+    for (const std::string& argument :
+         {"--" + std::string(100'000, 'x'), "stray" + std::string(100'000, 'y')}) {
+        QTemporaryDir home;
+        const ChildRun run = runVantrel({argument}, childEnvironment(home, noDisplay));
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 2) << run.errors.substr(0, 300);
+        const std::string firstLine = run.errors.substr(0, run.errors.find('\n'));
+        EXPECT_TRUE(has(firstLine, argument.substr(0, 200) + "... (" +
+                                       std::to_string(argument.size()) + " bytes in all)"))
+            << firstLine.substr(0, 300);
+        EXPECT_LT(firstLine.size(), 300u);
     }
 }
 
