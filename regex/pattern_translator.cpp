@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "text/ascii.h"
 #include "text/gb18030.h"
@@ -219,13 +220,21 @@ BracedQuantifier readBraced(std::u16string_view p, size_t pos) {
 
 // ---- The translation of one pattern, a character at a time
 
+// What a rejection says, in PCRE2's words for the same error where it has one.
+constexpr std::string_view endsInBackslash = "\\ at end of pattern";
+constexpr std::string_view notAGroup = "unrecognized character after (? or (?-";
+constexpr std::string_view countsReversed = "numbers out of order in {} quantifier";
+constexpr std::string_view nothingToRepeat = "quantifier does not follow a repeatable item";
+constexpr std::string_view classLeftOpen = "missing terminating ] for character class";
+constexpr std::string_view rangeReversed = "range out of order in character class";
+
 class PatternTranslator {
 public:
     PatternTranslator(std::u16string_view pattern, uint32_t groupCount)
         : in_(pattern), groups_(groupCount) {}
 
-    // The PCRE2 pattern, or nothing when the pattern is rejected.
-    std::optional<std::u16string> run();
+    // The PCRE2 pattern with its source offsets, or why the pattern is rejected.
+    std::variant<TranslatedPattern, PatternRejection> run() &&;
 
 private:
     // A class member: a code point (a surrogate one matches nothing) or a
@@ -247,21 +256,35 @@ private:
     bool classItem();
     ClassAtom classAtom();
     void appendClassAtom(const ClassAtom& atom);
-    bool classRange(const ClassAtom& first, const ClassAtom& last);
+    bool classRange(const ClassAtom& first, const ClassAtom& last, size_t start);
     void appendRangePart(char32_t low, char32_t high);
+    bool reject(std::string_view words, size_t at);
 
     std::u16string_view in_;
     uint32_t groups_;
     size_t pos_ = 0;
     bool canQuantify_ = false;  // the last item can take a quantifier
     std::u16string out_;
+    std::vector<size_t> sources_;  // see TranslatedPattern::sourceOffsets
+    std::optional<PatternRejection> rejection_;
 };
 
-std::optional<std::u16string> PatternTranslator::run() {
+std::variant<TranslatedPattern, PatternRejection> PatternTranslator::run() && {
     while (pos_ < in_.size()) {
-        if (!step()) return std::nullopt;
+        const size_t from = pos_;
+        const size_t written = out_.size();
+        if (!step()) return std::move(*rejection_);
+        const size_t wrote = out_.size() - written;
+        const bool asRead = wrote == pos_ - from;
+        for (size_t i = 0; i < wrote; ++i) sources_.push_back(asRead ? from + i : from);
     }
-    return std::move(out_);
+    sources_.push_back(in_.size());
+    return TranslatedPattern{std::move(out_), groups_, std::move(sources_)};
+}
+
+bool PatternTranslator::reject(std::string_view words, size_t at) {
+    rejection_ = PatternRejection{std::string(words), at};
+    return false;
 }
 
 bool PatternTranslator::step() {
@@ -309,7 +332,7 @@ void PatternTranslator::emitCharacter(char32_t c) {
 }
 
 bool PatternTranslator::escape() {
-    if (++pos_ >= in_.size()) return false;  // a pattern cannot end in a backslash
+    if (++pos_ >= in_.size()) return reject(endsInBackslash, in_.size());
     const PatternEscape e = readEscape(in_, pos_, false, groups_);
     canQuantify_ = e.kind != PatternEscape::Kind::Assertion;
     switch (e.kind) {
@@ -343,9 +366,9 @@ void PatternTranslator::emitBackReference(uint32_t group) {
 bool PatternTranslator::group() {
     canQuantify_ = false;
     if (pos_ + 1 < in_.size() && in_[pos_ + 1] == u'?') {
-        if (pos_ + 2 >= in_.size()) return false;
-        const char16_t kind = in_[pos_ + 2];
-        if (kind != u':' && kind != u'=' && kind != u'!') return false;
+        const size_t kindAt = pos_ + 2;
+        const char16_t kind = kindAt < in_.size() ? in_[kindAt] : u'\0';
+        if (kind != u':' && kind != u'=' && kind != u'!') return reject(notAGroup, kindAt);
         out_ += in_.substr(pos_, 3);
         pos_ += 3;
         return true;
@@ -364,11 +387,11 @@ bool PatternTranslator::quantifier() {
             ++pos_;
             return true;
         }
-        if (q.min > q.max) return false;
+        if (q.min > q.max) return reject(countsReversed, pos_);
         length = q.length;
     }
     // Nothing to repeat, or a second quantifier (a*+, a{2}{3}, a**).
-    if (!canQuantify_) return false;
+    if (!canQuantify_) return reject(nothingToRepeat, pos_);
     out_ += in_.substr(pos_, length);
     pos_ += length;
     if (pos_ < in_.size() && in_[pos_] == u'?') out_ += in_[pos_++];
@@ -385,7 +408,7 @@ bool PatternTranslator::characterClass() {
     while (pos_ < in_.size() && in_[pos_] != u']') {
         if (!classItem()) return false;
     }
-    if (pos_ >= in_.size()) return false;  // unterminated
+    if (pos_ >= in_.size()) return reject(classLeftOpen, pos_);
     ++pos_;
     out_ += u']';
     canQuantify_ = true;
@@ -394,11 +417,12 @@ bool PatternTranslator::characterClass() {
 
 // One atom, or a range "atom-atom" when a "-" and another atom follow.
 bool PatternTranslator::classItem() {
+    const size_t start = pos_;
     const ClassAtom first = classAtom();
     if (pos_ + 1 < in_.size() && in_[pos_] == u'-' && in_[pos_ + 1] != u']') {
         ++pos_;
         const ClassAtom last = classAtom();
-        return classRange(first, last);
+        return classRange(first, last, start);
     }
     appendClassAtom(first);
     return true;
@@ -423,7 +447,8 @@ void PatternTranslator::appendClassAtom(const ClassAtom& atom) {
     }
 }
 
-bool PatternTranslator::classRange(const ClassAtom& first, const ClassAtom& last) {
+// `start` is where the range begins in the pattern.
+bool PatternTranslator::classRange(const ClassAtom& first, const ClassAtom& last, size_t start) {
     if (first.kind != ClassAtom::Kind::Character || last.kind != ClassAtom::Kind::Character) {
         // Legacy reading of [\d-x]: the three atoms on their own.
         appendClassAtom(first);
@@ -431,7 +456,7 @@ bool PatternTranslator::classRange(const ClassAtom& first, const ClassAtom& last
         appendClassAtom(last);
         return true;
     }
-    if (first.value > last.value) return false;
+    if (first.value > last.value) return reject(rangeReversed, start);
     // Surrogate code points match nothing; keep the rest of the range.
     appendRangePart(first.value, std::min<char32_t>(last.value, 0xD7FF));
     appendRangePart(std::max<char32_t>(first.value, 0xE000), last.value);
@@ -467,12 +492,9 @@ uint32_t countCapturingGroups(std::u16string_view p) {
     return groups;
 }
 
-std::optional<TranslatedPattern> translatePattern(std::u16string_view pattern) {
+std::variant<TranslatedPattern, PatternRejection> translatePattern(std::u16string_view pattern) {
     // A back-reference may come before its group, so count the groups first.
-    const uint32_t groups = countCapturingGroups(pattern);
-    std::optional<std::u16string> out = PatternTranslator(pattern, groups).run();
-    if (!out) return std::nullopt;
-    return TranslatedPattern{std::move(*out), groups};
+    return PatternTranslator(pattern, countCapturingGroups(pattern)).run();
 }
 
 namespace {
@@ -480,22 +502,45 @@ namespace {
 // "#" and 引号 in GB18030.
 constexpr std::string_view quoteToken = "#\xD2\xFD\xBA\xC5";
 
+// Calls piece(start, length, isToken) for each token and each other character
+// of `pattern` in turn, while it returns true.
+template <typename Piece>
+void forEachQuotePiece(std::string_view pattern, Piece piece) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(pattern.data());
+    size_t i = 0;
+    while (i < pattern.size()) {
+        const bool token = pattern.substr(i).starts_with(quoteToken);
+        const size_t length =
+            token ? quoteToken.size() : gb18030CharLength(bytes + i, pattern.size() - i);
+        if (!piece(i, length, token)) return;
+        i += length;
+    }
+}
+
 }  // namespace
 
 std::string expandQuoteTokens(std::string_view pattern) {
     std::string out;
     out.reserve(pattern.size());
-    const auto* bytes = reinterpret_cast<const unsigned char*>(pattern.data());
-    size_t i = 0;
-    while (i < pattern.size()) {
-        if (pattern.substr(i).starts_with(quoteToken)) {
+    forEachQuotePiece(pattern, [&](size_t start, size_t length, bool token) {
+        if (token) {
             out += '"';
-            i += quoteToken.size();
-            continue;
+        } else {
+            out.append(pattern.substr(start, length));
         }
-        const size_t length = gb18030CharLength(bytes + i, pattern.size() - i);
-        out.append(pattern.substr(i, length));
-        i += length;
-    }
+        return true;
+    });
     return out;
+}
+
+size_t offsetBeforeQuoteExpansion(std::string_view pattern, size_t expandedOffset) {
+    size_t source = 0;
+    size_t expanded = 0;
+    forEachQuotePiece(pattern, [&](size_t start, size_t length, bool token) {
+        if (expanded >= expandedOffset) return false;
+        source = start + length;
+        expanded += token ? 1 : length;
+        return true;
+    });
+    return source;
 }

@@ -1,14 +1,25 @@
 #include "regex/pcre2_pattern.h"
 
+#include <atomic>
+#include <cstdlib>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
+#include "regex/allocation_failure.h"
 #include "regex/pattern_translator.h"
 #include "text/unicode.h"
 
 namespace {
 
+struct Pcre2GeneralContextDeleter {
+    void operator()(pcre2_general_context_16* p) const noexcept {
+        pcre2_general_context_free_16(p);
+    }
+};
 struct Pcre2MatchDataDeleter {
     void operator()(pcre2_match_data_16* p) const noexcept { pcre2_match_data_free_16(p); }
 };
@@ -24,6 +35,7 @@ struct Pcre2CompileContextDeleter {
     }
 };
 
+using Pcre2GeneralContext = std::unique_ptr<pcre2_general_context_16, Pcre2GeneralContextDeleter>;
 using Pcre2MatchData = std::unique_ptr<pcre2_match_data_16, Pcre2MatchDataDeleter>;
 using Pcre2JitStack = std::unique_ptr<pcre2_jit_stack_16, Pcre2JitStackDeleter>;
 using Pcre2MatchContext = std::unique_ptr<pcre2_match_context_16, Pcre2MatchContextDeleter>;
@@ -48,6 +60,51 @@ constexpr size_t jitStackMax = 8 * 1024 * 1024;
 
 std::chrono::milliseconds currentBudget{10'000};
 
+// ---- Memory: one allocator for all that PCRE2 asks for, which tests can fail
+
+constexpr size_t noFailure = std::numeric_limits<size_t>::max();
+std::atomic<size_t> allocationsMade{0};
+std::atomic<size_t> failingAllocation{noFailure};
+
+void* allocate(PCRE2_SIZE size, void*) {
+    const size_t number = allocationsMade.fetch_add(1, std::memory_order_relaxed);
+    if (number == failingAllocation.load(std::memory_order_relaxed)) return nullptr;
+    return std::malloc(size);
+}
+
+void release(void* block, void*) {
+    std::free(block);
+}
+
+// Every context and block comes from this one; made on first use, which the
+// test functions force before they count or arm a failure. Should it not be
+// had, PCRE2 takes malloc itself.
+pcre2_general_context_16* generalContext() {
+    static const Pcre2GeneralContext context(
+        pcre2_general_context_create_16(allocate, release, nullptr));
+    return context.get();
+}
+
+// ---- Failures
+
+// PCRE2's message for one of its error codes, compile-time or run-time; they
+// are ASCII.
+std::string errorWords(int code) {
+    PCRE2_UCHAR16 buffer[256] = {};
+    pcre2_get_error_message_16(code, buffer, std::size(buffer));
+    std::string words;
+    for (const PCRE2_UCHAR16* c = buffer; *c != 0; ++c) words += static_cast<char>(*c);
+    return words;
+}
+
+RegexFailure failure(RegexFailureKind kind, int code) {
+    return {kind, errorWords(code), std::nullopt};
+}
+
+RegexFailure outOfMemory() {
+    return failure(RegexFailureKind::outOfMemory, PCRE2_ERROR_NOMEMORY);
+}
+
 // The classic engine's reading: \d \w \s \b stay ASCII (no PCRE2_UCP), "."
 // and the anchors know only the line feed (set in the compile context), a
 // multi-line ^ also matches after a final line feed, an empty class is
@@ -61,15 +118,29 @@ uint32_t compileOptions(PatternOptions options) {
     return flags;
 }
 
-Pcre2Code compile(std::u16string_view pcre2Pattern, PatternOptions options) {
-    Pcre2CompileContext context(pcre2_compile_context_create_16(nullptr));
-    if (!context) return nullptr;
+// A compiled pattern, or why PCRE2 did not compile it: memory, or a rejection
+// whose offset is in units of `pcre2Pattern`.
+struct Compiled {
+    Pcre2Code code;
+    RegexFailure failure;
+};
+
+Compiled compile(std::u16string_view pcre2Pattern, PatternOptions options) {
+    Pcre2CompileContext context(pcre2_compile_context_create_16(generalContext()));
+    if (!context) return {nullptr, outOfMemory()};
     pcre2_set_newline_16(context.get(), PCRE2_NEWLINE_LF);
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
-    return Pcre2Code(pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pcre2Pattern.data()),
-                                      pcre2Pattern.size(), compileOptions(options), &error,
-                                      &errorOffset, context.get()));
+    Pcre2Code code(pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pcre2Pattern.data()),
+                                    pcre2Pattern.size(), compileOptions(options), &error,
+                                    &errorOffset, context.get()));
+    if (code) return {std::move(code), {}};
+    // Memory that could not be had is no fault of the pattern.
+    const bool noMemory = error == PCRE2_ERROR_HEAP_FAILED;
+    RegexFailure why = failure(
+        noMemory ? RegexFailureKind::outOfMemory : RegexFailureKind::patternRejected, error);
+    if (!noMemory) why.offset = errorOffset;
+    return {nullptr, std::move(why)};
 }
 
 // Whether PCRE2 tries the pattern at every position of the subject: no first
@@ -90,11 +161,20 @@ bool triedAtEveryPosition(const Pcre2Code& code) {
 // run's deadline. PCRE2 keeps its start-of-match search, but the JIT drops its
 // memory of how far an earlier start failed, without which a pattern like
 // "<tr class=.*?>" over one long line rescans the line from every start.
-Pcre2Code withCalloutAtEachStart(std::u16string_view pcre2Pattern, PatternOptions options) {
-    std::u16string guarded = u"(?C)(?:";
+// A rejection's offset is moved back into `pcre2Pattern`, and is nothing when
+// it lies in what was added around it.
+Compiled withCalloutAtEachStart(std::u16string_view pcre2Pattern, PatternOptions options) {
+    constexpr std::u16string_view before = u"(?C)(?:";
+    std::u16string guarded(before);
     guarded += pcre2Pattern;
     guarded += u")";
-    return compile(guarded, options);
+    Compiled compiled = compile(guarded, options);
+    if (std::optional<size_t>& offset = compiled.failure.offset) {
+        const bool inPattern =
+            *offset >= before.size() && *offset - before.size() <= pcre2Pattern.size();
+        offset = inPattern ? std::optional<size_t>(*offset - before.size()) : std::nullopt;
+    }
+    return compiled;
 }
 
 bool jitCompile(const Pcre2Code& code) {
@@ -127,18 +207,28 @@ struct MatchRun {
     Pcre2MatchData data;
 };
 
-MatchRun prepareRun(const CompiledPattern& pattern, RunState& state) {
+// A run that failed keeps nothing but why.
+FoundMatches failedRun(RegexFailure why) {
+    FoundMatches found;
+    found.failure = std::move(why);
+    return found;
+}
+
+// Nothing when memory for the run cannot be had.
+std::optional<MatchRun> prepareRun(const CompiledPattern& pattern, RunState& state) {
     MatchRun run;
-    run.context.reset(pcre2_match_context_create_16(nullptr));
-    run.data.reset(pcre2_match_data_create_from_pattern_16(pattern.code.get(), nullptr));
-    if (!run.context) return run;
+    run.context.reset(pcre2_match_context_create_16(generalContext()));
+    run.data.reset(pcre2_match_data_create_from_pattern_16(pattern.code.get(), generalContext()));
+    if (!run.context || !run.data) return std::nullopt;
     pcre2_set_match_limit_16(run.context.get(), matchLimit);
     pcre2_set_depth_limit_16(run.context.get(), depthLimit);
     pcre2_set_heap_limit_16(run.context.get(), heapLimitKiB);
     pcre2_set_callout_16(run.context.get(), atEachStart, &state);
     if (pattern.jit) {
-        // Without a stack of its own the JIT gets 32 KiB on the machine stack.
-        run.jitStack.reset(pcre2_jit_stack_create_16(jitStackStart, jitStackMax, nullptr));
+        // Without a stack of its own the JIT would get 32 KiB on the machine
+        // stack, where the limits above do not hold.
+        run.jitStack.reset(pcre2_jit_stack_create_16(jitStackStart, jitStackMax, generalContext()));
+        if (!run.jitStack) return std::nullopt;
         pcre2_jit_stack_assign_16(run.context.get(), nullptr, run.jitStack.get());
     }
     return run;
@@ -160,22 +250,34 @@ size_t nextStart(std::u16string_view subject, size_t begin, size_t end) {
 
 }  // namespace
 
-std::shared_ptr<const CompiledPattern> compilePattern(std::u16string_view pattern,
-                                                      PatternOptions options) {
-    const std::optional<TranslatedPattern> translated = translatePattern(pattern);
-    if (!translated) return nullptr;
+PatternCompilation compilePattern(std::u16string_view pattern, PatternOptions options) {
+    std::variant<TranslatedPattern, PatternRejection> translation = translatePattern(pattern);
+    if (const auto* rejection = std::get_if<PatternRejection>(&translation)) {
+        return {nullptr, {RegexFailureKind::patternRejected, rejection->words, rejection->offset}};
+    }
+    const TranslatedPattern& translated = std::get<TranslatedPattern>(translation);
+    // A rejection's place, carried back from the PCRE2 pattern to `pattern`.
+    const auto failed = [&](Compiled& c) {
+        const std::vector<size_t>& sources = translated.sourceOffsets;
+        if (std::optional<size_t>& offset = c.failure.offset) {
+            offset =
+                *offset < sources.size() ? std::optional<size_t>(sources[*offset]) : std::nullopt;
+        }
+        return PatternCompilation{nullptr, std::move(c.failure)};
+    };
+    Compiled code = compile(translated.pcre2, options);
+    if (!code.code) return failed(code);
+    Compiled probe = withCalloutAtEachStart(translated.pcre2, options);
+    if (!probe.code) return failed(probe);
     auto compiled = std::make_shared<CompiledPattern>();
-    compiled->code = compile(translated->pcre2, options);
-    if (!compiled->code) return nullptr;
-    Pcre2Code probe = withCalloutAtEachStart(translated->pcre2, options);
-    if (!probe) return nullptr;
     // A pattern tried at every position gains nothing from the JIT's memory of
     // earlier starts; its one code calls out, so that its searches end at the
     // deadline too.
-    if (triedAtEveryPosition(compiled->code)) {
-        compiled->code = std::move(probe);
+    if (triedAtEveryPosition(code.code)) {
+        compiled->code = std::move(probe.code);
     } else {
-        compiled->probe = std::move(probe);
+        compiled->code = std::move(code.code);
+        compiled->probe = std::move(probe.code);
     }
     uint32_t groups = 0;
     pcre2_pattern_info_16(compiled->code.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
@@ -183,14 +285,15 @@ std::shared_ptr<const CompiledPattern> compilePattern(std::u16string_view patter
     // Without JIT (not built in, or no executable memory) the interpreter runs.
     compiled->jit = jitCompile(compiled->code);
     if (compiled->probe) jitCompile(compiled->probe);
-    return compiled;
+    return {std::move(compiled), {}};
 }
 
 FoundMatches findMatches(const CompiledPattern& pattern, std::u16string_view subject, bool global) {
     FoundMatches found;
     RunState state{Clock::now() + runTimeBudget()};
-    const MatchRun run = prepareRun(pattern, state);
-    if (!run.context || !run.data) return found;
+    const std::optional<MatchRun> prepared = prepareRun(pattern, state);
+    if (!prepared) return failedRun(outOfMemory());
+    const MatchRun& run = *prepared;
     const auto search = [&](const Pcre2Code& code, size_t from) {
         state.attemptStart = noAttempt;
         return pcre2_match_16(code.get(), reinterpret_cast<PCRE2_SPTR16>(subject.data()),
@@ -209,7 +312,7 @@ FoundMatches findMatches(const CompiledPattern& pattern, std::u16string_view sub
         // Only the probe tells which attempt reached the limit: it searches
         // again from the same place, at the cost of that attempt once more.
         if (isEngineLimit(rc) && pattern.probe) rc = search(pattern.probe, start);
-        if (rc > 0) {
+        if (rc >= 0) {  // 0 would say the offsets did not all fit; they are sized for the pattern
             found.offsets.insert(found.offsets.end(), ovector, ovector + 2 * pairs);
             if (!global) break;
             start = nextStart(subject, ovector[0], ovector[1]);
@@ -220,8 +323,13 @@ FoundMatches findMatches(const CompiledPattern& pattern, std::u16string_view sub
             ++found.skippedStarts;
             start = afterCharacterAt(subject,
                                      state.attemptStart == noAttempt ? start : state.attemptStart);
+        } else if (rc == PCRE2_ERROR_NOMATCH) {
+            break;
         } else {
-            break;  // no further match
+            const RegexFailureKind kind = rc == PCRE2_ERROR_NOMEMORY
+                                              ? RegexFailureKind::outOfMemory
+                                              : RegexFailureKind::engineError;
+            return failedRun(failure(kind, rc));
         }
     }
     return found;
@@ -233,4 +341,16 @@ std::chrono::milliseconds runTimeBudget() {
 
 void setRunTimeBudget(std::chrono::milliseconds budget) {
     currentBudget = budget;
+}
+
+void failRegexAllocationAfter(std::optional<std::size_t> count) {
+    generalContext();  // made before, so that it is never the one to fail
+    failingAllocation.store(
+        count ? allocationsMade.load(std::memory_order_relaxed) + *count : noFailure,
+        std::memory_order_relaxed);
+}
+
+std::size_t regexAllocationCount() {
+    generalContext();  // its own allocation comes before, never within a create
+    return allocationsMade.load(std::memory_order_relaxed);
 }

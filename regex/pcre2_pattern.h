@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "regex/regex_object.h"
+
 struct Pcre2CodeDeleter {
     void operator()(pcre2_code_16* p) const noexcept { pcre2_code_free_16(p); }
 };
@@ -38,9 +40,18 @@ struct CompiledPattern {
     bool jit = false;  // JIT code is available for this pattern
 };
 
-// Nothing when the pattern is rejected, by its translation or by PCRE2.
-std::shared_ptr<const CompiledPattern> compilePattern(std::u16string_view pattern,
-                                                      PatternOptions options);
+struct PatternCompilation {
+    std::shared_ptr<const CompiledPattern> pattern;  // empty when compiling failed
+    // Why it failed: a rejection, by the translation or by PCRE2, with its
+    // offset as a UTF-16 offset in the pattern given (RegexObject turns it into
+    // bytes), or memory that could not be had.
+    RegexFailure failure;
+};
+
+// All of PCRE2's memory for compiling and running comes from the allocator of
+// regex/allocation_failure.h. A JIT compile that fails, for want of memory or
+// executable pages, leaves the interpreter to run the pattern.
+PatternCompilation compilePattern(std::u16string_view pattern, PatternOptions options);
 
 struct FoundMatches {
     // Per match, groupCount + 1 pairs of UTF-16 offsets (start, end): the
@@ -51,6 +62,10 @@ struct FoundMatches {
     // Start positions given up because the attempt there reached an engine
     // limit (backtracking, depth, memory, JIT stack).
     size_t skippedStarts = 0;
+    // The run failed: memory for it could not be had, or PCRE2 returned an
+    // error other than no match and the limits above. Nothing else is kept
+    // then, so a failure never passes for the end of the matches.
+    RegexFailure failure;
 };
 
 // The matches of `pattern` in `subject`: only the first unless `global`. After

@@ -166,6 +166,17 @@ std::u16string replaceMatches(const MatchSet& matches, std::u16string_view repla
     return out;
 }
 
+// ---- Failures
+
+// The byte offset in the caller's pattern of the character at `unit` in
+// `units`, the decoding of `patternText`, which is `given` with its quote
+// tokens expanded when `expanded`.
+size_t offsetInGivenPattern(size_t unit, std::u16string_view units, std::string_view patternText,
+                            std::string_view given, bool expanded) {
+    const size_t byte = Gb18030OffsetMap(patternText, units).byteOffset(unit);
+    return expanded ? offsetBeforeQuoteExpansion(given, byte) : byte;
+}
+
 // ---- Queries
 
 constexpr int32_t noPosition = -1;
@@ -199,15 +210,29 @@ bool RegexObject::create(std::string_view pattern, std::string subject, bool cas
                          bool multiLine, bool globalSearch, bool expandQuoteToken) {
     regExp_.reset();
     matches_.reset();
+    failure_ = {};
     const std::string_view patternBytes = textBytes(pattern);
     patternText_ = expandQuoteToken ? expandQuoteTokens(patternBytes) : std::string(patternBytes);
-    regExp_ = compilePattern(multiByteToWide(patternText_, CodePage::Gb18030),
-                             PatternOptions{caseSensitive, multiLine});
-    if (!regExp_) return false;
+    const std::u16string patternUnits = multiByteToWide(patternText_, CodePage::Gb18030);
+    PatternCompilation compiled =
+        compilePattern(patternUnits, PatternOptions{caseSensitive, multiLine});
+    if (!compiled.pattern) {
+        failure_ = std::move(compiled.failure);
+        if (failure_.offset) {
+            failure_.offset = offsetInGivenPattern(*failure_.offset, patternUnits, patternText_,
+                                                   patternBytes, expandQuoteToken);
+        }
+        return false;
+    }
     std::string text = std::move(subject);
     text.resize(textBytes(text).size());
     std::u16string units = multiByteToWide(text, CodePage::Gb18030);
-    FoundMatches found = findMatches(*regExp_, units, globalSearch);
+    FoundMatches found = findMatches(*compiled.pattern, units, globalSearch);
+    if (found.failure.kind != RegexFailureKind::none) {
+        failure_ = std::move(found.failure);
+        return false;
+    }
+    regExp_ = std::move(compiled.pattern);
     matches_ = std::make_shared<const MatchSet>(std::move(text), std::move(units),
                                                 regExp_->groupCount, std::move(found));
     return true;
@@ -215,6 +240,10 @@ bool RegexObject::create(std::string_view pattern, std::string subject, bool cas
 
 std::string RegexObject::patternText() const {
     return patternText_;
+}
+
+const RegexFailure& RegexObject::failure() const {
+    return failure_;
 }
 
 std::string RegexObject::replace(std::string_view replacement) const {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "text/codepage.h"
 
 namespace {
@@ -55,21 +57,91 @@ TEST(PatternTranslation, EscapesAndClassesBecomeTheirPcre2Form) {
         {u"", u""},
     };
     for (const TranslationCase& c : cases) {
-        const std::optional<TranslatedPattern> t = translatePattern(c.pattern);
-        ASSERT_TRUE(t.has_value()) << show(c.pattern);
-        EXPECT_EQ(show(t->pcre2), show(c.pcre2)) << show(c.pattern);
+        const auto t = translatePattern(c.pattern);
+        const auto* translated = std::get_if<TranslatedPattern>(&t);
+        ASSERT_NE(translated, nullptr) << show(c.pattern);
+        EXPECT_EQ(show(translated->pcre2), show(c.pcre2)) << show(c.pattern);
     }
 }
 
+// PCRE2's texts for the same errors, so that the words do not depend on which
+// of the two engines found the error.
+constexpr std::string_view notAGroup = "unrecognized character after (? or (?-";
+constexpr std::string_view nothingToRepeat = "quantifier does not follow a repeatable item";
+constexpr std::string_view countsReversed = "numbers out of order in {} quantifier";
+constexpr std::string_view rangeReversed = "range out of order in character class";
+constexpr std::string_view endsInBackslash = "\\ at end of pattern";
+constexpr std::string_view classLeftOpen = "missing terminating ] for character class";
+
+struct RejectionCase {
+    std::u16string_view pattern;
+    std::string_view words;
+    size_t offset;  // UTF-16 units: the offending character, or the end for what is left open
+};
+
 TEST(PatternTranslation, RejectsWhatTheClassicEngineRejects) {
-    const std::u16string_view rejected[] = {
-        u"(?i)a",   u"(?<n>a)", u"(?>a)", u"(?#c)", u"(?|a)", u"(?P<n>a)", u"(?",
-        u"(*FAIL)", u"(*UTF)a", u"a*+",   u"a++",   u"a?+",   u"a{2}+",    u"a{2}{3}",
-        u"a**",     u"a???",    u"*a",    u"^*",    u"\\b+",  u"(|?)",     u"{2}",
-        u"a{3,2}",  u"[z-a]",   u"a\\",   u"[a",
+    const RejectionCase cases[] = {
+        {u"(?i)a", notAGroup, 2},
+        {u"(?<n>a)", notAGroup, 2},
+        {u"(?>a)", notAGroup, 2},
+        {u"(?#c)", notAGroup, 2},
+        {u"(?|a)", notAGroup, 2},
+        {u"(?P<n>a)", notAGroup, 2},
+        {u"(?", notAGroup, 2},
+        {u"(*FAIL)", nothingToRepeat, 1},
+        {u"(*UTF)a", nothingToRepeat, 1},
+        {u"a*+", nothingToRepeat, 2},
+        {u"a++", nothingToRepeat, 2},
+        {u"a?+", nothingToRepeat, 2},
+        {u"a{2}+", nothingToRepeat, 4},
+        {u"a{2}{3}", nothingToRepeat, 4},
+        {u"a**", nothingToRepeat, 2},
+        {u"a???", nothingToRepeat, 3},  // "a??" is a lazy "a?"
+        {u"*a", nothingToRepeat, 0},
+        {u"^*", nothingToRepeat, 1},
+        {u"\\b+", nothingToRepeat, 2},
+        {u"(|?)", nothingToRepeat, 2},
+        {u"{2}", nothingToRepeat, 0},
+        {u"\\u4e2d*+", nothingToRepeat, 7},
+        {u"a{3,2}", countsReversed, 1},
+        {u"[z-a]", rangeReversed, 1},
+        {u"[ab\\x41-\\x40]", rangeReversed, 3},
+        {u"a\\", endsInBackslash, 2},
+        {u"[a", classLeftOpen, 2},
+        {u"[a\\]", classLeftOpen, 4},
     };
-    for (std::u16string_view pattern : rejected) {
-        EXPECT_FALSE(translatePattern(pattern).has_value()) << show(pattern);
+    for (const RejectionCase& c : cases) {
+        const auto t = translatePattern(c.pattern);
+        const auto* rejection = std::get_if<PatternRejection>(&t);
+        ASSERT_NE(rejection, nullptr) << show(c.pattern);
+        EXPECT_EQ(rejection->words, c.words) << show(c.pattern);
+        EXPECT_EQ(rejection->offset, c.offset) << show(c.pattern);
+    }
+}
+
+struct SourceCase {
+    std::u16string_view pattern;
+    std::vector<size_t> sources;  // for each unit of the PCRE2 form, and its end
+};
+
+// A unit written for a rewritten item leads back to the item's start; a unit of
+// an item written as it was read leads to its own place.
+TEST(PatternTranslation, SourceOffsetsLeadBackToTheClassicPattern) {
+    const SourceCase cases[] = {
+        {u"a\\x41(", {0, 1, 5, 6}},                                 // "aA("
+        {u"a{2,3}", {0, 1, 2, 3, 4, 5, 6}},                         // as read
+        {u"\\1(a)", {0, 0, 0, 0, 0, 2, 3, 4, 5}},                   // "\\g{1}(a)"
+        {u"#\u4e2d", {0, 0, 1, 2}},                                 // "\\#" then the character
+        {u"[^\\d]x", {0, 1, 2, 3, 4, 5, 6}},                        // a class written as read
+        {u"[\\n]", {0, 0, 0, 0, 0, 0, 0, 4}},                       // "[\\x{a}]"
+        {u"\\uD83D\\uDE00)", {0, 0, 0, 0, 0, 0, 0, 0, 0, 12, 13}},  // "\\x{1f600})"
+        {u"", {0}},
+    };
+    for (const SourceCase& c : cases) {
+        const auto t = translatePattern(c.pattern);
+        const auto* translated = std::get_if<TranslatedPattern>(&t);
+        ASSERT_NE(translated, nullptr) << show(c.pattern);
+        EXPECT_EQ(translated->sourceOffsets, c.sources) << show(c.pattern);
     }
 }
 
@@ -90,9 +162,10 @@ TEST(PatternTranslation, CountsCapturingGroupsOnly) {
     };
     for (const GroupCase& c : cases) {
         EXPECT_EQ(countCapturingGroups(c.pattern), c.groups) << show(c.pattern);
-        const std::optional<TranslatedPattern> t = translatePattern(c.pattern);
-        ASSERT_TRUE(t.has_value()) << show(c.pattern);
-        EXPECT_EQ(t->groupCount, c.groups) << show(c.pattern);
+        const auto t = translatePattern(c.pattern);
+        const auto* translated = std::get_if<TranslatedPattern>(&t);
+        ASSERT_NE(translated, nullptr) << show(c.pattern);
+        EXPECT_EQ(translated->groupCount, c.groups) << show(c.pattern);
     }
 }
 

@@ -1,16 +1,20 @@
 // The match loop's limits, with the JIT and with the interpreter that runs
 // when no JIT is available. A search that reaches a limit at one start
 // position gives up that position only and goes on one character past it; the
-// run's time budget ends the run and keeps the matches found before it.
+// run's time budget ends the run and keeps the matches found before it. Memory
+// that cannot be had and other engine errors fail the run instead.
 #include "regex/pcre2_pattern.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "regex/allocation_failure.h"
 #include "text/codepage.h"
 
 namespace {
@@ -103,7 +107,7 @@ TEST(MatchRunner, LimitCostsOnlyTheStartPositionWhereItWasReached) {
          false},
     };
     for (const LimitCase& c : cases) {
-        const auto jitted = compilePattern(c.pattern, PatternOptions{});
+        const auto jitted = compilePattern(c.pattern, PatternOptions{}).pattern;
         ASSERT_TRUE(jitted) << c.what;
         EXPECT_EQ(jitted->probe != nullptr, c.probed) << c.what;
         const CompiledPattern interpreted = interpreterCopy(*jitted);
@@ -142,7 +146,7 @@ TimedRun runUnderShortBudget(const CompiledPattern& pattern, std::u16string_view
 // it found.
 TEST(MatchRunner, RunEndsWhenItsTimeBudgetIsSpent) {
     const auto pattern =
-        compilePattern(u"(?=a{0,60}a{0,60}a{0,60}a{0,60}[^a])|.", PatternOptions{});
+        compilePattern(u"(?=a{0,60}a{0,60}a{0,60}a{0,60}[^a])|.", PatternOptions{}).pattern;
     ASSERT_TRUE(pattern);
     const std::u16string subject(4096, u'a');
     const TimedRun run = runUnderShortBudget(*pattern, subject);
@@ -166,10 +170,106 @@ TEST(MatchRunner, RunEndsWhenItsTimeBudgetIsSpent) {
 // deadline.
 TEST(MatchRunner, SearchWithoutMatchEndsWithinTheBudget) {
     const auto pattern =
-        compilePattern(u"(?=a{0,60}a{0,60}a{0,60}a{0,60}[^a])|b", PatternOptions{});
+        compilePattern(u"(?=a{0,60}a{0,60}a{0,60}a{0,60}[^a])|b", PatternOptions{}).pattern;
     ASSERT_TRUE(pattern);
     const TimedRun run = runUnderShortBudget(*pattern, std::u16string(4096, u'a'));
     EXPECT_TRUE(run.found.offsets.empty());  // there is no "b", and no lookahead succeeds
     EXPECT_TRUE(run.found.timedOut);
     EXPECT_LT(run.took, std::chrono::seconds(2));
+}
+
+namespace {
+
+bool hasJitCode(const Pcre2Code& code) {
+    size_t size = 0;
+    pcre2_pattern_info_16(code.get(), PCRE2_INFO_JITSIZE, &size);
+    return size > 0;
+}
+
+// A row-like pattern that PCRE2 searches for by its first unit, so that it has
+// a probe, and a subject with two rows of 23 units each.
+constexpr std::u16string_view rowLike = u"<tr class=.*?>\\n<td>(.*?)</td>";
+const std::u16string twoRows = u"<tr class=a>\n<td>1</td>\n<tr class=b>\n<td>2</td>";
+const std::vector<Span> bothRows = {{0, 23}, {24, 47}};
+
+void expectOutOfMemory(const RegexFailure& failure, size_t allocation) {
+    EXPECT_EQ(failure.kind, RegexFailureKind::outOfMemory) << allocation;
+    EXPECT_THAT(failure.words, testing::AnyOf("no more memory", "failed to allocate heap memory"))
+        << allocation;
+    EXPECT_EQ(failure.offset, std::nullopt) << allocation;
+}
+
+}  // namespace
+
+// Each allocation of a compile refused in turn: compiling fails for want of
+// memory, or, where only the JIT's memory was refused, one of the two codes
+// goes without JIT code and the interpreter finds the same rows with it.
+TEST(MatchRunner, CompilingWithoutMemoryFailsOrLeavesTheInterpreter) {
+    const size_t before = regexAllocationCount();
+    ASSERT_TRUE(compilePattern(rowLike, PatternOptions{}).pattern);
+    const size_t allocations = regexAllocationCount() - before;
+    size_t failed = 0;
+    for (size_t n = 0; n < allocations; ++n) {
+        failRegexAllocationAfter(n);
+        const PatternCompilation compiled = compilePattern(rowLike, PatternOptions{});
+        failRegexAllocationAfter(std::nullopt);
+        if (!compiled.pattern) {
+            expectOutOfMemory(compiled.failure, n);
+            ++failed;
+            continue;
+        }
+        const CompiledPattern& pattern = *compiled.pattern;
+        ASSERT_TRUE(pattern.probe) << n;
+        EXPECT_FALSE(hasJitCode(pattern.code) && hasJitCode(pattern.probe)) << n;
+        EXPECT_EQ(pattern.jit, hasJitCode(pattern.code)) << n;
+        const FoundMatches found = findMatches(pattern, twoRows, true);
+        EXPECT_EQ(found.failure.kind, RegexFailureKind::none) << n;
+        EXPECT_EQ(wholeMatches(found, pattern), bothRows) << n;
+    }
+    EXPECT_GT(failed, 0u);
+}
+
+// Each allocation of a run refused in turn, with the JIT and with the
+// interpreter, whose frames PCRE2 allocates while it matches: the run fails
+// for want of memory and keeps no match, so it never passes for "no rows".
+TEST(MatchRunner, RunWithoutMemoryFailsAndKeepsNothing) {
+    const auto jitted = compilePattern(rowLike, PatternOptions{}).pattern;
+    ASSERT_TRUE(jitted);
+    const CompiledPattern interpreted = interpreterCopy(*jitted);
+    for (const CompiledPattern* pattern : {jitted.get(), &interpreted}) {
+        const std::string engine = pattern->jit ? "JIT " : "interpreter ";
+        const size_t before = regexAllocationCount();
+        const FoundMatches whole = findMatches(*pattern, twoRows, true);
+        const size_t allocations = regexAllocationCount() - before;
+        EXPECT_EQ(wholeMatches(whole, *pattern), bothRows) << engine;
+        ASSERT_GT(allocations, 0u) << engine;
+        for (size_t n = 0; n < allocations; ++n) {
+            failRegexAllocationAfter(n);
+            const FoundMatches found = findMatches(*pattern, twoRows, true);
+            failRegexAllocationAfter(std::nullopt);
+            EXPECT_EQ(found.failure.words, "no more memory") << engine << n;
+            expectOutOfMemory(found.failure, n);
+            EXPECT_TRUE(found.offsets.empty()) << engine << n;
+            EXPECT_EQ(found.skippedStarts, 0u) << engine << n;
+            EXPECT_FALSE(found.timedOut) << engine << n;
+        }
+    }
+}
+
+// Any other error PCRE2 returns fails the run with PCRE2's words. A pattern
+// that calls itself where it started is one: only PCRE2's own syntax writes
+// one, so it is compiled here directly, for the interpreter.
+TEST(MatchRunner, EngineErrorFailsTheRun) {
+    constexpr std::u16string_view selfCall = u"(?R)a|x";
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    CompiledPattern pattern;
+    pattern.code.reset(pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(selfCall.data()),
+                                        selfCall.size(), PCRE2_UTF, &error, &errorOffset, nullptr));
+    ASSERT_TRUE(pattern.code);
+    const FoundMatches found = findMatches(pattern, u"x", true);
+    EXPECT_EQ(found.failure.kind, RegexFailureKind::engineError);
+    EXPECT_EQ(found.failure.words, "nested recursion at the same subject position");
+    EXPECT_EQ(found.failure.offset, std::nullopt);
+    EXPECT_TRUE(found.offsets.empty());
 }

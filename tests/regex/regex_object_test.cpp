@@ -1,36 +1,91 @@
 // The object's life: before a run, after a rejected pattern, index bounds,
 // copies, a second run, the quote token, a pattern that backtracks without
-// end and a run that its time budget cuts.
+// end, a run that its time budget cuts and creates that run out of memory.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
+#include "regex/allocation_failure.h"
 #include "regex/pcre2_pattern.h"
 #include "regex_test_support.h"
 
 namespace {
 
-// Every query answers "nothing" after a rejected pattern or before any run.
+// Every query answers "nothing" after a failed create or before any run.
 void expectEmptyAnswers(const RegexObject& regex) {
     EXPECT_EQ(regex.matchCount(), 0);
     EXPECT_EQ(regex.subMatchCount(), 0);
     EXPECT_EQ(regex.matchText(1), "");
     EXPECT_EQ(regex.subMatchText(1, 1), "");
     EXPECT_EQ(regex.replace("x"), "");
+    EXPECT_FALSE(regex.timedOut());
+    EXPECT_EQ(regex.skippedStarts(), 0);
+}
+
+void expectNoFailure(const RegexObject& regex) {
+    EXPECT_EQ(regex.failure().kind, RegexFailureKind::none);
+    EXPECT_EQ(regex.failure().words, "");
+    EXPECT_EQ(regex.failure().offset, std::nullopt);
 }
 
 TEST(RegexObject, BeforeAnyCreateEveryAnswerIsEmpty) {
     const RegexObject regex;
     expectEmptyAnswers(regex);
     EXPECT_EQ(regex.patternText(), "");
+    expectNoFailure(regex);
 }
 
-TEST(RegexObject, RejectedPatternGivesEmptyAnswersButKeepsItsText) {
-    for (std::string_view pattern : {"(ab", "ab)", "a{2}{3}", "(?i)a", "[b"}) {
+struct RejectedCase {
+    std::string pattern;  // program text
+    bool expandQuoteToken;
+    std::string_view words;  // PCRE2's message for the error, whichever engine found it
+    size_t offset;           // bytes into `pattern`, worked out by hand
+};
+
+// The pattern's text is kept; the failure says why, in PCRE2's words, and
+// where, in bytes of the pattern as given, whether PCRE2 or the translation
+// found the error and whatever the translation rewrote before it.
+TEST(RegexObject, RejectedPatternTellsWhyAndWhereAndGivesEmptyAnswers) {
+    const std::string_view unclosed = "missing closing parenthesis";
+    const std::string_view unmatched = "unmatched closing parenthesis";
+    const std::string_view nothingToRepeat = "quantifier does not follow a repeatable item";
+    const RejectedCase cases[] = {
+        // Found by PCRE2: a group left open is found at the pattern's end.
+        {"(ab", false, unclosed, 3},
+        {"ab)", false, unmatched, 2},
+        {"(?=a", false, unclosed, 4},
+        {gb("中文)"), false, unmatched, 4},                         // two bytes a character
+        {"\\u4e2d(", false, unclosed, 7},                           // rewritten as one character
+        {"(\\x41))", false, unmatched, 6},                          // rewritten as "(A))"
+        {"a{70000}", false, "number too big in {} quantifier", 7},  // just past the number
+        // The quote the token stands for is rewritten as \", but the place is
+        // counted in the pattern as written, token and all.
+        {gb("#引号)"), true, unmatched, 5},
+        // Only the text before a zero byte is the pattern.
+        {std::string("(a\0)", 4), false, unclosed, 2},
+        // Found by the translation.
+        {"a{2}{3}", false, nothingToRepeat, 4},
+        {gb("中*+"), false, nothingToRepeat, 3},
+        {"(?i)a", false, "unrecognized character after (? or (?-", 2},
+        {"[b", false, "missing terminating ] for character class", 2},
+        {"a\\", false, "\\ at end of pattern", 2},
+        {"a{3,2}", false, "numbers out of order in {} quantifier", 1},
+        {"[z-a]", false, "range out of order in character class", 1},
+    };
+    for (const RejectedCase& c : cases) {
+        const std::string shown = utf8(c.pattern);
         RegexObject regex;
-        EXPECT_FALSE(regex.create(pattern, "ab ab")) << pattern;
+        EXPECT_FALSE(regex.create(c.pattern, "ab ab", false, true, true, c.expandQuoteToken))
+            << shown;
         expectEmptyAnswers(regex);
-        EXPECT_EQ(regex.patternText(), pattern);
+        if (!c.expandQuoteToken) {
+            EXPECT_EQ(regex.patternText(), textBytes(c.pattern)) << shown;
+        }
+        EXPECT_EQ(regex.failure().kind, RegexFailureKind::patternRejected) << shown;
+        EXPECT_EQ(regex.failure().words, c.words) << shown;
+        EXPECT_EQ(regex.failure().offset, c.offset) << shown;
     }
 }
 
@@ -39,6 +94,20 @@ TEST(RegexObject, RejectedPatternDiscardsTheRunBefore) {
     ASSERT_TRUE(regex.create("a", "aa"));
     EXPECT_FALSE(regex.create("(a", "aa"));
     expectEmptyAnswers(regex);
+}
+
+// failure() tells of the last create only, whichever way the one before ended.
+TEST(RegexObject, FailureTellsOfTheLastCreate) {
+    RegexObject regex;
+    ASSERT_FALSE(regex.create("(a", "aa"));
+    ASSERT_EQ(regex.failure().kind, RegexFailureKind::patternRejected);
+    const RegexObject copy = regex;
+    ASSERT_TRUE(regex.create("b", "aa"));  // no match is no failure
+    expectNoFailure(regex);
+    EXPECT_EQ(copy.failure().kind, RegexFailureKind::patternRejected);
+    EXPECT_EQ(copy.failure().offset, 2u);
+    ASSERT_FALSE(regex.create("a)", "aa"));
+    EXPECT_EQ(regex.failure().offset, 1u);
 }
 
 TEST(RegexObject, ValidPatternWithoutMatchIsReady) {
@@ -145,6 +214,7 @@ TEST(RegexObject, RunawayBacktrackingCostsOnlyItsStartPositions) {
     EXPECT_EQ(regex.matchCount(), 0);
     EXPECT_EQ(regex.skippedStarts(), 1);  // only the line start tries the a's
     EXPECT_FALSE(regex.timedOut());
+    expectNoFailure(regex);  // a start given up is told by skippedStarts alone
 
     // Every start with enough a's after it runs into the limit; the x after the
     // runaway stretch is found all the same, at its byte offset.
@@ -171,6 +241,7 @@ TEST(RegexObject, TimedOutTellsOfTheLastRun) {
     ASSERT_TRUE(regex.create(slow, as));
     setRunTimeBudget(savedBudget);
     EXPECT_TRUE(regex.timedOut());
+    expectNoFailure(regex);  // a run cut short is told by timedOut alone
     // The matches before the cut are kept, from the start on, none lost.
     ASSERT_GT(regex.matchCount(), 0);
     ASSERT_LT(regex.matchCount(), 4096);
@@ -207,6 +278,64 @@ TEST(RegexObject, TextEndsAtTheFirstZeroByte) {
     EXPECT_EQ(regex.patternText(), "a");
     EXPECT_EQ(regex.matchCount(), 2);
     EXPECT_EQ(regex.replace("x"), "xb x");
+}
+
+}  // namespace
+
+namespace {
+
+// A row-like pattern over a small page, as the row scan runs one.
+const std::string rowLike = "<tr class=.*?>\n<td><a href=\"(.*?)\">(.*?)</a></td>\n</tr>";
+const std::string smallPage =
+    gb("<table>\n"
+       "<tr class=odd>\n<td><a href=\"1.htm\">one</a></td>\n</tr>\n"
+       "<tr class=even>\n<td><a href=\"2.htm\">二</a></td>\n</tr>\n"
+       "</table>");
+
+void expectBothRows(const RegexObject& regex) {
+    ASSERT_EQ(regex.matchCount(), 2);
+    EXPECT_EQ(groupsOf(regex, 1), (std::vector<std::string>{"1.htm", "one"}));
+    EXPECT_EQ(groupsOf(regex, 2), (std::vector<std::string>{"2.htm", "二"}));
+}
+
+// Each allocation that compiling and running make is refused in turn. The
+// create then says that memory ran out, in PCRE2's words, and keeps nothing:
+// never a crash, never a run that passes for one without rows. Only the JIT's
+// memory can be done without, as when the JIT is not there at all: the
+// interpreter runs and finds the same rows.
+TEST(RegexObject, AllocationThatFailsEndsTheCreateWithOutOfMemory) {
+    RegexObject regex;
+    const size_t before = regexAllocationCount();
+    ASSERT_TRUE(regex.create(rowLike, smallPage));
+    const size_t allocations = regexAllocationCount() - before;
+    expectBothRows(regex);
+
+    std::vector<bool> created;
+    for (size_t n = 0; n < allocations; ++n) {
+        failRegexAllocationAfter(n);
+        created.push_back(regex.create(rowLike, smallPage));
+        failRegexAllocationAfter(std::nullopt);
+        if (created.back()) {
+            expectNoFailure(regex);
+            expectBothRows(regex);
+        } else {
+            EXPECT_EQ(regex.failure().kind, RegexFailureKind::outOfMemory) << n;
+            EXPECT_THAT(regex.failure().words,
+                        testing::AnyOf("no more memory", "failed to allocate heap memory"))
+                << n;
+            EXPECT_EQ(regex.failure().offset, std::nullopt) << n;
+            expectEmptyAnswers(regex);
+        }
+    }
+    // The first allocation is for compiling, the last for the run: neither can
+    // be done without.
+    ASSERT_FALSE(created.empty());
+    EXPECT_FALSE(created.front());
+    EXPECT_FALSE(created.back());
+
+    ASSERT_TRUE(regex.create(rowLike, smallPage));
+    expectNoFailure(regex);
+    expectBothRows(regex);
 }
 
 }  // namespace
