@@ -452,6 +452,28 @@ class ScanToolTest(unittest.TestCase):
             second = len('a\u202eb '.encode('gb18030'))
             self.assertEqual(result.stdout.decode('utf-8'), '0\ta\u202eb\n%d\ta\x9bb\n' % second)
 
+    def test_a_rejected_pattern_is_told_with_the_engines_reason_and_place(self):
+        cases = [
+            # pattern file, the byte of it where the error is, words of the reason
+            (b'(unbalanced', len(b'(unbalanced'), 'missing closing parenthesis'),
+            (b'a**', 2, 'quantifier does not follow a repeatable item'),
+            ('中文)x'.encode(), len('中文'.encode()), 'unmatched closing parenthesis'),
+            # A byte that is not UTF-8 counts as itself, not as what it becomes.
+            (b'\xff[z-a]', 2, 'range out of order'),
+        ]
+        with tempfile.TemporaryDirectory() as tmp:
+            pattern = os.path.join(tmp, 'pattern')
+            for text, offset, words in cases:
+                with self.subTest(text):
+                    with open(pattern, 'wb') as f:
+                        f.write(text)
+                    result = run(['--pattern', pattern, PAGE])
+                    self.assertEqual((result.returncode, result.stdout), (2, b''))
+                    told = result.stderr.decode('utf-8')
+                    self.assertRegex(told, r'^vantrel-scan: %s: pattern rejected at byte %d: [^\n]*%s'
+                                     % (re.escape(pattern), offset, words))
+                    self.assertEqual(told.count('\n'), 1, told)
+
 
 if __name__ == '__main__':
     SCAN = sys.argv.pop(1)

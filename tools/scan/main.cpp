@@ -300,6 +300,43 @@ int reportZeroByte(const std::string& input, size_t offset, ScanMode mode) {
                 (mode == ScanMode::Rows ? "rows" : "matches") + " after it are missing");
 }
 
+// The byte offset in the UTF-8 `utf8` of the character that holds byte
+// `offset` of its program text, so that a place the engine names can be found
+// in the file as written; the text's end for an offset at or past it.
+size_t utf8Offset(std::string_view utf8, size_t offset) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    size_t programBytes = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t cp = bytes[i];
+        const size_t next = cp < 0x80 ? i + 1 : decodeUtf8Sequence(bytes, i, utf8.size(), cp);
+        // Converted one character at a time as utf8ToGbk converts them all: an
+        // invalid sequence is one U+FFFD either way.
+        programBytes += utf8ToGbk(utf8.substr(i, next - i)).size();
+        if (programBytes > offset) return i;
+        i = next;
+    }
+    return utf8.size();
+}
+
+// Why a create gave no match collection, for the terminal, in the engine's
+// words; `pattern` is the pattern as read (UTF-8), for a rejection's place.
+std::string regexProblem(const RegexFailure& failure, std::string_view pattern) {
+    switch (failure.kind) {
+        case RegexFailureKind::patternRejected:
+            return "pattern rejected" +
+                   (failure.offset
+                        ? " at byte " + std::to_string(utf8Offset(pattern, *failure.offset))
+                        : std::string()) +
+                   ": " + failure.words;
+        case RegexFailureKind::outOfMemory:
+            return "matching ran out of memory: " + failure.words;
+        case RegexFailureKind::engineError:
+        case RegexFailureKind::none:
+            break;
+    }
+    return "matching failed in the engine: " + failure.words;
+}
+
 // What the last run over `input` left out, on stderr; exit status 2 when the
 // time budget cut it. A start position given up at the matcher's limits costs
 // only a match starting there, as in the window; the pattern mode checks the
@@ -337,7 +374,10 @@ int runPattern(const ScanOptions& options) {
     RegexObject regex;
     if (!regex.create(utf8ToGbk(*pattern), utf8ToGbk(std::string_view(*subject).substr(0, zero)),
                       options.caseSensitive, options.multiLine, options.globalSearch)) {
-        return fail("pattern rejected");
+        // A rejection is the pattern file's fault; a failed run is the input's.
+        const bool rejected = regex.failure().kind == RegexFailureKind::patternRejected;
+        return fail((rejected ? patternFile : input) + ": " +
+                    regexProblem(regex.failure(), *pattern));
     }
     printMatches(regex);
     int status = reportIncomplete(regex, input, ScanMode::Pattern);
@@ -365,6 +405,10 @@ int runRows(const ScanOptions& options) {
                           " without rows");
         }
         if (zero != std::string::npos) status = reportZeroByte(input, zero, ScanMode::Rows);
+        // A run that failed lists no row: that must not pass for a page without any.
+        if (regex.failure().kind != RegexFailureKind::none) {
+            status = fail(input + ": " + regexProblem(regex.failure(), rowPattern));
+        }
         if (reportIncomplete(regex, input, ScanMode::Rows) != 0) status = exitError;
     }
     return status;

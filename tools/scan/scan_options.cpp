@@ -20,6 +20,9 @@ const char* const scanUsage =
     "64 MiB, or an error page without rows, is named on stderr; the other inputs are\n"
     "still scanned, and the exit status is 2. A page ends at its first NUL byte, as\n"
     "in the window: stderr gives its offset and the exit status is 2.\n"
+    "A rejected pattern is told with the engine's reason and the byte of the pattern\n"
+    "file where it found the error; a run the engine could not finish (memory, an\n"
+    "engine error) is told, never taken for one without matches; exit status 2.\n"
     "A write error is told on stderr with exit status 2; a closed pipe ends the\n"
     "program by SIGPIPE without a word.\n";
 
