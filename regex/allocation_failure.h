@@ -9,8 +9,8 @@
 #include <optional>
 
 // Lets the next `count` allocations through and makes the one after them fail,
-// once; nothing clears a failure that has not come yet. The count takes in
-// every thread's allocations: set it while no other run is going on.
+// once; std::nullopt takes back a failure that has not come yet. The count
+// takes in every thread's allocations: set it while no other run is going on.
 void failRegexAllocationAfter(std::optional<std::size_t> count);
 
 // How many allocations PCRE2 has asked that allocator for so far; the
