@@ -26,7 +26,7 @@ bool resolve(void* library, const char* name, Function& function) {
 
 std::optional<CurlLibrary> resolveAll(void* library) {
     CurlLibrary curl{};
-    const bool complete = resolve(library, "curl_global_init", curl.globalInit) &&
+    const bool complete = resolve(library, "curl_global_init_mem", curl.globalInitMem) &&
                           resolve(library, "curl_global_cleanup", curl.globalCleanup) &&
                           resolve(library, "curl_version_info", curl.versionInfo) &&
                           resolve(library, "curl_easy_init", curl.easyInit) &&
@@ -44,7 +44,8 @@ std::optional<CurlLibrary> resolveAll(void* library) {
                           resolve(library, "curl_multi_poll", curl.multiPoll) &&
                           resolve(library, "curl_multi_wakeup", curl.multiWakeup) &&
                           resolve(library, "curl_multi_info_read", curl.multiInfoRead) &&
-                          resolve(library, "curl_multi_cleanup", curl.multiCleanup);
+                          resolve(library, "curl_multi_cleanup", curl.multiCleanup) &&
+                          resolve(library, "curl_multi_strerror", curl.multiStrerror);
     if (!complete) return std::nullopt;
     return curl;
 }

@@ -8,7 +8,7 @@
 #include <curl/curl.h>
 
 struct CurlLibrary {
-    decltype(&curl_global_init) globalInit;
+    decltype(&curl_global_init_mem) globalInitMem;
     decltype(&curl_global_cleanup) globalCleanup;
     decltype(&curl_version_info) versionInfo;
     decltype(&curl_easy_init) easyInit;
@@ -27,6 +27,7 @@ struct CurlLibrary {
     decltype(&curl_multi_wakeup) multiWakeup;
     decltype(&curl_multi_info_read) multiInfoRead;
     decltype(&curl_multi_cleanup) multiCleanup;
+    decltype(&curl_multi_strerror) multiStrerror;
 };
 
 // The library, loaded on the first call and kept until the process ends;

@@ -115,7 +115,7 @@ void initNetwork() {
     std::lock_guard lock(networkMutex);
     if (networkReady) return;
     const CurlLibrary* curl = curlLibrary();
-    networkReady = curl && curl->globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    networkReady = curl && initCurlGlobal(*curl) == CURLE_OK;
 }
 
 bool networkInitialised() {

@@ -10,16 +10,23 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 // Requests `url` and returns the response body up to its first zero byte,
 // whatever the HTTP status. A method of "post" in any letter case sends a
 // POST with `body`; anything else sends a GET. A non-zero `timeoutMs` bounds
-// the whole request; RequestBounds applies either way. A request that fails
-// gives an empty text, without a message; when the worker cannot even start,
-// the text of the last request comes back, and lastFetchOutcome says that no
-// request was made. The text arguments count up to their first zero byte.
+// the whole request; RequestBounds applies either way. The text arguments
+// count up to their first zero byte.
+//
+// What a failure returns, for fetchUrl and the worker alike: a request the
+// worker takes up and that fails in any way (libcurl missing, no handle, an
+// option libcurl refuses, memory running out or anything else thrown on the
+// worker, a transfer cut short) gives an empty text, never a truncated page,
+// without a message; lastFetchOutcome says why. Only when the worker cannot
+// even start does the text of the last request come back, and
+// lastFetchOutcome then says that no request was made.
 //
 // The worker has always ended when this returns. Only one request runs at a
 // time: a call made while another is running (from the wait hook, or from a
@@ -38,14 +45,15 @@ enum class FetchFailure {
     couldNotConnect,        // refused, unreachable, or the connection failed
     hostNotFound,           // name resolution failed
     timedOut,               // a time bound ran out (connect, stall, whole request)
-    tooLarge,               // the body passed maxBodyBytes
+    tooLarge,               // the body passed maxBodyBytes, or the header libcurl's limit
     cutShort,               // the connection ended inside the response
     tooManyRedirects,       // more than maxRedirects
     refusedScheme,          // an address, or a redirect, to a scheme other than http(s)
     certificateNotTrusted,  // TLS: the server's certificate could not be verified
-    proxyFailed,            // the proxy could not be reached or refused the request
+    proxyFailed,            // the proxy could not be reached, refused, or did not speak HTTP
     cancelled,              // cancelFetch
-    other,                  // anything else libcurl reports, or no request was made
+    other,                  // anything else: a server that does not speak HTTP, an option
+                            // libcurl refuses, memory running out, no request made
 };
 
 struct FetchOutcome {
@@ -53,6 +61,9 @@ struct FetchOutcome {
     long httpStatus = 0;  // the response's status; 0 when none came
     std::string host;     // "host:port" of the address asked for, when it has one
     std::string message;  // libcurl's own words on a failure (ASCII); empty otherwise
+    // The body held a zero byte, so the text handed on ends before it. Only
+    // on a response: a failure hands nothing on.
+    bool cutAtZeroByte = false;
 };
 
 // How the last fetchUrl that made a request ended. A call refused because
@@ -98,6 +109,23 @@ void setRequestBounds(const RequestBounds& bounds);
 // of libcurl's default bundle: tests make their own authority. Empty (the
 // default) trusts the system's store. Set it while no request runs.
 void setTrustedCaFile(std::string path);
+
+// ---- Routing ---------------------------------------------------------------
+
+// Whether a request to `host` (as the address writes it: any letter case,
+// an IPv6 address in brackets) goes direct rather than through the proxy the
+// environment names. This machine's own addresses always do, so that no proxy
+// sees what is asked of them: the literal addresses 127.0.0.0/8 (in any form
+// libcurl reads as one, such as 127.1), 0.0.0.0, [::1], [::] and
+// [::ffff:127.x.y.z], and the name localhost; no other name, such as
+// 127.example.org. So do the hosts `noProxy` lists, read as libcurl documents
+// no_proxy: "*" for every host; otherwise entries split at commas or spaces,
+// each a name that matches itself and the names under it (a leading dot
+// ignored), or an address with an optional /bits range that matches an
+// address host. The route of a request is decided by this alone, for the
+// address asked for; its redirects keep that route. A failure on a route
+// through a proxy is told as proxyFailed when it is the proxy's.
+bool goesDirect(std::string_view host, std::string_view noProxy);
 
 // ---- Waiting ---------------------------------------------------------------
 
@@ -153,13 +181,33 @@ void releaseHttpObject();
 // share of net/.
 void releaseRequestSlots();
 
+// ---- Fault injection --------------------------------------------------------
+
+// Faults the next requests meet, for tests of the failures that no server can
+// cause. Set them while no request runs; the default is none.
+struct FetchFaults {
+    // curl_easy_setopt refuses this option, as a libcurl that does not know it would.
+    std::optional<CURLoption> refusedOption;
+    // curl_multi_poll fails.
+    bool pollFails = false;
+    // The allocation of this number (counted from 1) that libcurl makes for a
+    // request fails; 0 fails none. lastRequestAllocations gives the range.
+    std::size_t failingAllocation = 0;
+};
+
+void setFetchFaults(const FetchFaults& faults);
+
+// The allocations libcurl made for the last request, through the memory
+// functions initNetwork gives it.
+std::size_t lastRequestAllocations();
+
 // ---- Process-wide set-up ---------------------------------------------------
 
-// Initialises libcurl once; further calls do nothing. fetchUrl calls it on
-// its own thread before the worker starts, so a program need not, and one
-// that never requests a page never pays for libcurl's and the TLS library's
-// set-up. This libcurl's global init is thread-safe, so other threads may
-// already run.
+// Initialises libcurl once, with memory functions that count each request's
+// allocations; further calls do nothing. fetchUrl calls it on its own thread
+// before the worker starts, so a program need not, and one that never
+// requests a page never pays for libcurl's and the TLS library's set-up. This
+// libcurl's global init is thread-safe, so other threads may already run.
 void initNetwork();
 
 // Whether libcurl's global state is set up: after initNetwork (or the first

@@ -131,6 +131,20 @@ protected:
         c.readRequest();
         c.send(rawResponse("200 OK", "Content-Length: 1000\r\n", "only these bytes"));
     }};
+    // A zero byte comes, then the connection ends early: nothing is handed on.
+    RawServer zeroThenShort{[](RawConnection& c) {
+        c.readRequest();
+        c.send(rawResponse("200 OK", "Content-Length: 1000\r\n", std::string("ab\0cd", 5)));
+    }};
+    // One header line of 1 MiB, past what libcurl takes.
+    RawServer hugeHeader{[](RawConnection& c) {
+        c.readRequest();
+        c.send(rawResponse("200 OK", "X-Filler: " + std::string(1 << 20, 'a') + "\r\n", "ok"));
+    }};
+    RawServer notHttp{[](RawConnection& c) {
+        c.readRequest();
+        c.send("garbage that is not http\r\n\r\n");
+    }};
     FullBacklog fullBacklog;
 };
 
@@ -165,6 +179,10 @@ TEST_F(FailureTest, EndsInEmptyTextWithinItsBound) {
         {"never answers, own timeout", silent.url("/"), 400, timeout, F::timedOut},
         {"trickles inside the stall bound", trickles.url("/"), 0, totalBound, F::timedOut},
         {"body shorter than its length", shortBody.url("/"), 0, immediate, F::cutShort},
+        {"zero byte, then shorter than its length", zeroThenShort.url("/"), 0, immediate,
+         F::cutShort},
+        {"header of 1 MiB", hugeHeader.url("/"), 0, immediate, F::tooLarge},
+        {"answer that is not HTTP", notHttp.url("/"), 0, immediate, F::other},
         {"redirect loop", site.url("/loop"), 0, immediate, F::tooManyRedirects},
         {"redirect to ftp", site.url("/to-ftp"), 0, immediate, F::refusedScheme},
         {"redirect to file", site.url("/to-file"), 0, immediate, F::refusedScheme},
@@ -182,8 +200,9 @@ TEST_F(FailureTest, EndsInEmptyTextWithinItsBound) {
         EXPECT_EQ(fetchUrl(c.url, "", "", c.timeoutMs), "");
         EXPECT_LT(clock.elapsed(), c.bound + slack);
         const FetchOutcome outcome = lastFetchOutcome();
-        EXPECT_EQ(outcome.failure, c.failure);
+        EXPECT_EQ(outcome.failure, c.failure) << outcome.message;
         EXPECT_FALSE(outcome.message.empty());
+        EXPECT_FALSE(outcome.cutAtZeroByte);
         EXPECT_EQ(fetchUrl(site.url("/fine")), "fine");
     }
     EXPECT_EQ(ftpTrap.connections(), 0);

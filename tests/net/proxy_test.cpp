@@ -1,12 +1,13 @@
 // Proxies as the environment names them: a site elsewhere is asked through the
-// proxy, in the absolute form a proxy reads; loopback and the hosts of
-// no_proxy go direct; a proxy that cannot be reached is told as such.
+// proxy, in the absolute form a proxy reads; this machine's addresses and the
+// hosts of no_proxy go direct; a proxy that fails is told as such.
 
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "closed_port.h"
 #include "http_server.h"
@@ -35,28 +36,42 @@ protected:
 };
 
 TEST_F(ProxyTest, SiteElsewhereIsAskedThroughTheProxy) {
+    // Names that only look like this machine's are names all the same.
+    const std::string urls[] = {
+        "http://search.example.invalid:8080/s/%E4%B8%AD",
+        "http://127.example.org/s/x",
+        "http://127.0.0.1.example.org/s/x",
+        "http://localhost.example.org/s/x",
+    };
+    std::size_t asked = 0;
     for (const char* variable : {"http_proxy", "all_proxy", "ALL_PROXY"}) {
-        SCOPED_TRACE(variable);
-        clearProxyVariables();
-        setenv(variable, proxyAddress().c_str(), 1);
-        EXPECT_EQ(fetchUrl("http://search.example.invalid:8080/s/%E4%B8%AD"), "via proxy");
-        EXPECT_EQ(lastFetchOutcome().failure, FetchFailure::none);
-        releaseHttpObject();
+        for (const std::string& url : urls) {
+            SCOPED_TRACE(::testing::Message() << variable << " " << url);
+            clearProxyVariables();
+            setenv(variable, proxyAddress().c_str(), 1);
+            EXPECT_EQ(fetchUrl(url), "via proxy");
+            EXPECT_EQ(lastFetchOutcome().failure, FetchFailure::none);
+            releaseHttpObject();
+            const std::vector<std::string> requests = proxy.requests();
+            ASSERT_EQ(requests.size(), ++asked);
+            EXPECT_TRUE(requests.back().starts_with("GET " + url + " HTTP/1.1\r\n"))
+                << requests.back();
+        }
     }
-    ASSERT_EQ(proxy.requests().size(), 3u);
-    for (const std::string& request : proxy.requests())
-        EXPECT_TRUE(
-            request.starts_with("GET http://search.example.invalid:8080/s/%E4%B8%AD HTTP/1.1\r\n"))
-            << request;
 }
 
-TEST_F(ProxyTest, LoopbackAndNoProxyHostsGoDirect) {
+TEST_F(ProxyTest, ThisMachineAndNoProxyHostsGoDirect) {
     setenv("http_proxy", proxyAddress().c_str(), 1);
-    // A loopback site answers itself, whatever the environment says.
-    for (const std::string& host : {std::string("127.0.0.1"), std::string("localhost")}) {
+    // This machine's own addresses answer themselves, whatever the environment says.
+    const std::string hosts[] = {"127.0.0.1", "localhost", "LocalHost",
+                                 "127.1",     "0.0.0.0",   "[::ffff:127.0.0.1]"};
+    for (const std::string& host : hosts) {
         SCOPED_TRACE(host);
         EXPECT_EQ(fetchUrl("http://" + host + ":" + std::to_string(site.port()) + "/"), "direct");
     }
+    // Also an address without a scheme, which libcurl reads as http.
+    setenv("all_proxy", proxyAddress().c_str(), 1);
+    EXPECT_EQ(fetchUrl("127.0.0.1:" + std::to_string(site.port()) + "/"), "direct");
     // A host of no_proxy is asked directly: here, one that does not exist.
     setenv("no_proxy", "example.invalid", 1);
     EXPECT_EQ(fetchUrl("http://search.example.invalid/s/x"), "");
@@ -64,7 +79,74 @@ TEST_F(ProxyTest, LoopbackAndNoProxyHostsGoDirect) {
     EXPECT_EQ(proxy.connections(), 0);
 }
 
-TEST_F(ProxyTest, ProxyThatCannotBeReachedIsTold) {
+// The one rule that routes a request and tells a proxy's failure from a site's.
+TEST(ProxyRouteTest, OnlyThisMachineAndTheNoProxyHostsGoDirect) {
+    struct Case {
+        const char* host;
+        const char* noProxy;
+        bool direct;
+    };
+    const Case cases[] = {
+        // This machine's addresses, in the forms an address may take.
+        {"127.0.0.1", "", true},
+        {"127.255.255.254", "", true},
+        {"127.1", "", true},
+        {"0x7f.0.0.1", "", true},
+        {"0.0.0.0", "", true},
+        {"localhost", "", true},
+        {"LOCALHOST", "", true},
+        {"[::1]", "", true},
+        {"[0:0:0:0:0:0:0:1]", "", true},
+        {"[::]", "", true},
+        {"[::ffff:127.0.0.1]", "", true},
+        {"[::FFFF:7f00:1]", "", true},
+        {"[::ffff:127.9.8.7]", "", true},
+        // Names and other addresses.
+        {"127.example.org", "", false},
+        {"127.0.0.1.example.org", "", false},
+        {"localhost.example.org", "", false},
+        {"127.0.0.1 ", "", false},
+        {"128.0.0.1", "", false},
+        {"0.0.0.1", "", false},
+        {"[::2]", "", false},
+        {"[::127.0.0.1]", "", false},
+        {"[::ffff:128.0.0.1]", "", false},
+        {"[::ffff:0.0.0.0]", "", false},
+        {"search.example.org", "", false},
+        // no_proxy: names and the names under them, address ranges, "*".
+        {"search.example.org", "example.org", true},
+        {"example.org", "example.org", true},
+        {"Search.Example.ORG.", "example.org", true},
+        {"search.example.org", ".example.org", true},
+        {"search.example.org", "other.net, example.org", true},
+        {"search.example.org", "other.net example.org", true},
+        {"badexample.org", "example.org", false},
+        {"example.org", "search.example.org", false},
+        {"search.example.org", "*", true},
+        {"search.example.org", "*.example.org", false},
+        {"10.1.2.3", "10.0.0.0/8", true},
+        {"11.1.2.3", "10.0.0.0/8", false},
+        {"10.1.2.3", "10.1.2.3", true},
+        {"10.1.2.4", "10.1.2.3", false},
+        {"10.1.2.3", "10.1.2.3/0", true},
+        {"10.1.2.3", "10.1.2.3/33", false},
+        {"[fd00::5]", "fd00::/8", true},
+        {"[fd00::5]", "[fd00::5]", true},
+        {"[fe00::5]", "fd00::/8", false},
+        {"10.1.2.3", "example.org", false},
+        {"127.example.org", "127.0.0.0/8", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "'" << c.host << "' with '" << c.noProxy << "'");
+        EXPECT_EQ(goesDirect(c.host, c.noProxy), c.direct);
+    }
+}
+
+TEST_F(ProxyTest, ProxyThatFailsIsTold) {
+    RawServer notHttp{[](RawConnection& c) {
+        c.readRequest();
+        c.send("garbage that is not http\r\n\r\n");
+    }};
     struct Case {
         const char* what;
         std::string proxy;
@@ -72,13 +154,28 @@ TEST_F(ProxyTest, ProxyThatCannotBeReachedIsTold) {
     const Case cases[] = {
         {"refuses connections", "http://127.0.0.1:" + std::to_string(closedPort())},
         {"has no address", "http://proxy.example.invalid:3128"},
+        {"answers something that is not HTTP",
+         "http://127.0.0.1:" + std::to_string(notHttp.port())},
+    };
+    struct Target {
+        const char* variable;
+        const char* url;
+    };
+    const Target targets[] = {
+        {"http_proxy", "http://search.example.invalid/s/x"},
+        {"https_proxy", "https://search.example.invalid/s/x"},
+        {"http_proxy", "http://127.example.org/s/x"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        setenv("http_proxy", c.proxy.c_str(), 1);
-        EXPECT_EQ(fetchUrl("http://search.example.invalid/s/x"), "");
-        EXPECT_EQ(lastFetchOutcome().failure, FetchFailure::proxyFailed)
-            << lastFetchOutcome().message;
+        for (const Target& target : targets) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << target.url);
+            clearProxyVariables();
+            setenv(target.variable, c.proxy.c_str(), 1);
+            releaseHttpObject();
+            EXPECT_EQ(fetchUrl(target.url), "");
+            EXPECT_EQ(lastFetchOutcome().failure, FetchFailure::proxyFailed)
+                << lastFetchOutcome().message;
+        }
     }
 }
 

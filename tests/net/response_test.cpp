@@ -42,13 +42,14 @@ TEST_F(ResponseTest, BodyEndsAtItsFirstZeroByte) {
     struct Case {
         std::string_view sent;
         std::string_view want;
+        bool cut;  // what the outcome tells of it
     };
     const Case cases[] = {
-        {"\x61\x62\x00\x63\x64"sv, "ab"},
-        {"\x00\x61\x62"sv, ""},
-        {"abc\x00"sv, "abc"},
-        {"abcd"sv, "abcd"},
-        {""sv, ""},
+        {"\x61\x62\x00\x63\x64"sv, "ab", true},
+        {"\x00\x61\x62"sv, "", true},
+        {"abc\x00"sv, "abc", true},
+        {"abcd"sv, "abcd", false},
+        {""sv, "", false},
     };
     std::string body;
     HttpServer server([&](httplib::Server& s) {
@@ -60,6 +61,8 @@ TEST_F(ResponseTest, BodyEndsAtItsFirstZeroByte) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.sent)));
         body = c.sent;
         EXPECT_EQ(fetchUrl(server.url("/")), c.want);
+        EXPECT_EQ(lastFetchOutcome().failure, FetchFailure::none);
+        EXPECT_EQ(lastFetchOutcome().cutAtZeroByte, c.cut);
     }
 }
 
