@@ -188,12 +188,30 @@ struct RunState {
     size_t attemptStart = noAttempt;  // of the attempt in progress
 };
 
+// Set by cancelRegexRuns from another thread; read where the deadline is.
+std::atomic<bool> runsCancelled{false};
+
+// Whether the run must end here: its budget is spent or it was cancelled.
+bool mustEnd(const RunState& state) {
+    return runsCancelled.load(std::memory_order_relaxed) || Clock::now() >= state.deadline;
+}
+
 // The clock is read at every start: one position may run up to the engine's
 // limits, so skipping reads would let the search run on past the deadline.
 int atEachStart(pcre2_callout_block_16* block, void* data) {
     auto* state = static_cast<RunState*>(data);
     state->attemptStart = block->start_match;
-    return Clock::now() >= state->deadline ? PCRE2_ERROR_CALLOUT : 0;
+    return mustEnd(*state) ? PCRE2_ERROR_CALLOUT : 0;
+}
+
+// A run that ended at the deadline keeps its matches; a cancelled one fails.
+void endRun(FoundMatches& found) {
+    if (!runsCancelled.load(std::memory_order_relaxed)) {
+        found.timedOut = true;
+        return;
+    }
+    found = FoundMatches();
+    found.failure = {RegexFailureKind::cancelled, "the run was cancelled", std::nullopt};
 }
 
 bool isEngineLimit(int rc) {
@@ -304,8 +322,8 @@ FoundMatches findMatches(const CompiledPattern& pattern, std::u16string_view sub
     size_t start = 0;
     while (start <= subject.size()) {
         // The code without callouts looks at the deadline only between searches.
-        if (start > 0 && Clock::now() >= state.deadline) {
-            found.timedOut = true;
+        if ((start > 0 || runsCancelled.load()) && mustEnd(state)) {
+            endRun(found);
             break;
         }
         int rc = search(pattern.code, start);
@@ -317,7 +335,7 @@ FoundMatches findMatches(const CompiledPattern& pattern, std::u16string_view sub
             if (!global) break;
             start = nextStart(subject, ovector[0], ovector[1]);
         } else if (rc == PCRE2_ERROR_CALLOUT) {
-            found.timedOut = true;
+            endRun(found);
             break;
         } else if (isEngineLimit(rc)) {
             ++found.skippedStarts;
@@ -341,6 +359,14 @@ std::chrono::milliseconds runTimeBudget() {
 
 void setRunTimeBudget(std::chrono::milliseconds budget) {
     currentBudget = budget;
+}
+
+void cancelRegexRuns() {
+    runsCancelled.store(true);
+}
+
+void allowRegexRuns() {
+    runsCancelled.store(false);
 }
 
 void failRegexAllocationAfter(std::optional<std::size_t> count) {

@@ -62,8 +62,8 @@ struct FoundMatches {
     // Start positions given up because the attempt there reached an engine
     // limit (backtracking, depth, memory, JIT stack).
     size_t skippedStarts = 0;
-    // The run failed: memory for it could not be had, or PCRE2 returned an
-    // error other than no match and the limits above. Nothing else is kept
+    // The run failed: memory for it could not be had, it was cancelled, or
+    // PCRE2 returned an error other than no match and the limits above. Nothing else is kept
     // then, so a failure never passes for the end of the matches.
     RegexFailure failure;
 };
@@ -85,3 +85,10 @@ std::chrono::milliseconds runTimeBudget();
 
 // Replaces the budget; tests lower it. Set it while no run is going on.
 void setRunTimeBudget(std::chrono::milliseconds budget);
+
+// Ends the runs going on, from any thread, where they look at the budget: the
+// run fails as cancelled and keeps no match. Runs started later end at once
+// too, until allowRegexRuns: whoever starts a run on a worker allows runs
+// first, so a cancel that comes before the run starts is not lost.
+void cancelRegexRuns();
+void allowRegexRuns();

@@ -13,6 +13,7 @@
 
 #include "net/fetch_url.h"
 #include "search/row_scan.h"
+#include "search/row_search.h"
 #include "search/search_address.h"
 #include "ui/main_window.h"
 #include "ui/toolkit.h"
@@ -63,19 +64,43 @@ void showFailure(MainWindow& window, const FetchOutcome& outcome, uint32_t start
     setDetail(window.标签2, failureDetail(outcome, startTicks, tickCount()));
 }
 
-// The time a search took, unless the row search ran out of its time budget:
-// then the status says the list is incomplete, and the time joins the
-// page's detail.
+// Places of the page where the matcher gave up: the short form and the detail.
+std::string givenUpText(int32_t places) {
+    return std::to_string(places) + programText(u8" 处超出匹配限制");
+}
+
+std::string givenUpDetail(int32_t places) {
+    return std::to_string(places) + programText(
+                                        u8" 处行搜索超出了匹配引擎的限制（回溯次数、递归深度或内存"
+                                        u8"），这些位置的结果可能缺失");
+}
+
+// The time a search took, unless the page may lack rows: then the status says
+// the list is incomplete and why (the first reason), and the detail gives every
+// reason and the time.
 void showDone(MainWindow& window, uint32_t startTicks, bool writeElapsed,
-              const std::string& detail) {
+              const std::string& pageText, bool cutAtZeroByte) {
     const std::string elapsed = elapsedMessage(startTicks, tickCount());
-    if (resultRegex->timedOut()) {
-        setText(window.标签2, programText(u8"采集不完整：匹配超时"));
-        setDetail(window.标签2, detail + programText(u8"；") + elapsed);
+    std::string status;
+    std::string detail = pageText;
+    const auto note = [&](const std::string& reason, const std::string& why) {
+        if (status.empty()) status = programText(u8"采集不完整：") + reason;
+        detail += programText(u8"；") + why;
+    };
+    if (resultRegex->timedOut())
+        note(programText(u8"匹配超时"), programText(u8"行搜索超过了时限，其后的结果缺失"));
+    if (const int32_t givenUp = resultRegex->skippedStarts(); givenUp > 0)
+        note(givenUpText(givenUp),
+             givenUpDetail(givenUp) + programText(u8"，这些位置的结果可能缺失"));
+    if (cutAtZeroByte)
+        note(programText(u8"页面含空字符"), programText(u8"页面含空字符，其后的内容没有读取"));
+    if (status.empty()) {
+        if (writeElapsed) setText(window.标签2, elapsed);
+        setDetail(window.标签2, detail);
         return;
     }
-    if (writeElapsed) setText(window.标签2, elapsed);
-    setDetail(window.标签2, detail);
+    setText(window.标签2, status);
+    setDetail(window.标签2, detail + programText(u8"；") + elapsed);
 }
 
 // How often the status line follows the transfer while a request runs.
@@ -165,21 +190,69 @@ std::string secondsText(uint32_t startTicks, uint32_t endTicks) {
     return std::string(digits, written.ptr);
 }
 
-// Fetches `address` into pageSource and scans it (resultRegex keeps the
-// decoded page). A failed request is told in the status line and gives nothing.
-std::optional<std::vector<ResultRow>> fetchRows(MainWindow& window, const std::string& address,
-                                                uint32_t startTicks) {
+// The rows of a fetched page, and what they may lack.
+struct ListedPage {
+    std::vector<ResultRow> rows;
+    bool cutAtZeroByte = false;  // the page ended at a NUL byte; what came after is not read
+};
+
+// The row search ended without rows it can stand by: it failed, was
+// cancelled, or ran out of its budget or gave up places and found nothing.
+// Told like a failed request, with the host whose page it was.
+void showSearchFailure(MainWindow& window, const std::string& host, const RegexFailure& failure,
+                       uint32_t startTicks) {
+    const std::string page =
+        (host.empty() ? programText(u8"站点") : host) + programText(u8" 的页面");
+    std::string reason;
+    std::string detail;
+    if (failure.kind == RegexFailureKind::cancelled) {
+        reason = programText(u8"已取消");
+        detail = programText(u8"已取消") + page + programText(u8"的行搜索");
+    } else if (failure.kind != RegexFailureKind::none) {
+        reason = programText(u8"匹配出错");
+        detail = page + programText(u8"的行搜索出错（") + failure.words + programText(u8"）");
+    } else if (resultRegex->timedOut()) {
+        reason = programText(u8"匹配超时");
+        detail = page + programText(u8"的行搜索超过了时限，没有找到结果");
+    } else {
+        const int32_t givenUp = resultRegex->skippedStarts();
+        reason = givenUpText(givenUp);
+        detail =
+            page + programText(u8"中") + givenUpDetail(givenUp) + programText(u8"，没有找到结果");
+    }
+    setText(window.标签2, programText(u8"采集失败：") + reason);
+    setDetail(window.标签2, detail + programText(u8"，耗时") +
+                                secondsText(startTicks, tickCount()) + programText(u8"秒"));
+}
+
+// Fetches `address` into pageSource and searches its rows (resultRegex keeps
+// the decoded page) while the window waits. A failed request, or a search
+// that brings no rows it can stand by, is told in the status line and gives
+// nothing.
+std::optional<ListedPage> fetchRows(MainWindow& window, const std::string& address,
+                                    uint32_t startTicks) {
+    FetchOutcome outcome;
+    RowSearch search;
     {
         const ProgressShown progress(window.标签2);
         pageSource = fetchUrl(address);
+        outcome = lastFetchOutcome();
+        search = searchRowsWhileWaiting(*resultRegex, pageSource);
     }
-    const FetchOutcome outcome = lastFetchOutcome();
-    std::vector<ResultRow> found = scanPage(*resultRegex, pageSource);
-    if (requestFailed(outcome, !found.empty())) {
+    if (outcome.failure == FetchFailure::none && search.failure.kind != RegexFailureKind::none) {
+        showSearchFailure(window, outcome.host, search.failure, startTicks);
+        return std::nullopt;
+    }
+    if (requestFailed(outcome, !search.rows.empty())) {
         showFailure(window, outcome, startTicks);
         return std::nullopt;
     }
-    return found;
+    // Rows may have been there: the user's list is worth more than an empty page.
+    if (search.rows.empty() && (resultRegex->timedOut() || resultRegex->skippedStarts() > 0)) {
+        showSearchFailure(window, outcome.host, {}, startTicks);
+        return std::nullopt;
+    }
+    return ListedPage{std::move(search.rows), outcome.cutAtZeroByte};
 }
 
 }  // namespace
@@ -194,16 +267,15 @@ void onCollectClicked() {
     clearStatus(window);
     const uint32_t start = tickCount();
     // Fetched before the list is cleared: a failed request keeps the rows the user had.
-    std::optional<std::vector<ResultRow>> found =
-        fetchRows(window, firstPageAddress(encodeKeyword()), start);
+    std::optional<ListedPage> found = fetchRows(window, firstPageAddress(encodeKeyword()), start);
     if (!found) return;
     deleteAllRows(window.超级列表框1);
-    const std::string detail = pageDetail(1, found->size());
-    fillRows(window.超级列表框1, 0, FillKind::Collect, std::move(*found));
+    const std::string detail = pageDetail(1, found->rows.size());
+    fillRows(window.超级列表框1, 0, FillKind::Collect, std::move(found->rows));
     setText(window.页数编辑框, "1");
     // A new search pages from its start.
     pageCounter = 0;
-    showDone(window, start, true, detail);
+    showDone(window, start, true, detail, found->cutAtZeroByte);
 }
 
 void onNextPageClicked() {
@@ -217,7 +289,7 @@ void onNextPageClicked() {
     pageCounter = static_cast<int32_t>(static_cast<uint32_t>(pageCounter) + 1);
     setText(window.页数编辑框, std::to_string(pageCounter));
     const int existing = rowCount(window.超级列表框1);
-    std::optional<std::vector<ResultRow>> found =
+    std::optional<ListedPage> found =
         fetchRows(window, pageAddress(encodeKeyword(), pageCounter), start);
     if (!found) {
         // Back where it was, so the next press asks the same page again.
@@ -226,9 +298,9 @@ void onNextPageClicked() {
         return;
     }
     // The collect lists the first page, so next page n is the search's page n + 1.
-    const std::string detail = pageDetail(std::int64_t{pageCounter} + 1, found->size());
-    fillRows(window.超级列表框1, existing, FillKind::NextPage, std::move(*found));
-    showDone(window, start, existing >= 1, detail);
+    const std::string detail = pageDetail(std::int64_t{pageCounter} + 1, found->rows.size());
+    fillRows(window.超级列表框1, existing, FillKind::NextPage, std::move(found->rows));
+    showDone(window, start, existing >= 1, detail, found->cutAtZeroByte);
 }
 
 void onSearchClicked() {

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -66,6 +67,9 @@ struct Expectation {
     // the case): the rows found are listed and the status says the list is
     // incomplete.
     bool cutByBudget = false;
+    // The reason after "采集不完整：" when the page is listed but may lack
+    // rows, or null when it is listed whole.
+    const char* incomplete = nullptr;
 };
 
 Answer sent(Delivery delivery) {
@@ -142,7 +146,7 @@ const HostileCase cases[] = {
     {"ZeroByteInThePage",
      sent(Delivery::Whole),
      zeroBytePage,
-     {.pageArrives = true, .within = networkBound}},
+     {.pageArrives = true, .within = networkBound, .incomplete = "页面含空字符"}},
     {"TwentyThousandRows",
      sent(Delivery::Whole),
      twentyThousandRowsPage,
@@ -154,7 +158,10 @@ const HostileCase cases[] = {
     {"FiveMegabyteSingleLine",
      sent(Delivery::Whole),
      fiveMegabyteLinePage,
-     {.pageArrives = true, .within = networkBound + matchBudget, .cutByBudget = true}},
+     {.pageArrives = true,
+      .within = networkBound + matchBudget,
+      .failure = "匹配超时",
+      .cutByBudget = true}},
     {"UnclosedRowTags",
      sent(Delivery::Whole),
      unclosedRowTagsPage,
@@ -312,9 +319,10 @@ protected:
             const std::string detail = statusDetail();
             EXPECT_NE(detail.find(searchHost), std::string::npos) << detail;
             EXPECT_NE(detail.find("，耗时"), std::string::npos) << detail;
-        } else if (c.expect.cutByBudget) {
-            EXPECT_TRUE(resultRegex->timedOut());
-            EXPECT_EQ(statusLine(), "采集不完整：匹配超时");
+        } else if (c.expect.incomplete) {
+            EXPECT_EQ(resultRegex->timedOut(), c.expect.cutByBudget);
+            EXPECT_EQ(statusLine(), std::string("采集不完整：") + c.expect.incomplete);
+            EXPECT_TRUE(statusDetail().starts_with("第 ")) << statusDetail();
         } else {
             EXPECT_FALSE(resultRegex->timedOut());
             EXPECT_TRUE(statusLine().starts_with("此次采集共耗时")) << statusLine();
@@ -443,5 +451,78 @@ INSTANTIATE_TEST_SUITE_P(Hostile, HostileSiteTest, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<HostileCase>& param) {
                              return param.param.name;
                          });
+
+// A page that keeps the row search busy far longer than anyone waits: the
+// search runs off the window thread, so the window paints, and Escape or
+// closing the window ends it within a moment, keeping the rows listed before.
+class LongRowSearchTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        savedBudget_ = runTimeBudget();
+        setRunTimeBudget(longBudget);
+        serve([this](httplib::Server& server) { site_.addRoutes(server); });
+        // "/s/<keyword>/1" is a good page: 20 rows to keep.
+        click(window().下一页按钮);
+        ASSERT_EQ(rowCount(window().超级列表框1), 20);
+    }
+    void TearDown() override {
+        AppFixture::TearDown();
+        setRunTimeBudget(savedBudget_);
+    }
+
+    // Clicks 数据采集 (the hostile page) and runs `interrupt` once the page
+    // has arrived and its row search runs; returns the time from the
+    // interruption to the end of the click.
+    milliseconds interruptTheSearch(const std::function<void()>& interrupt) {
+        std::chrono::steady_clock::time_point interrupted{};
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &window(), [&] {
+            if (pageSource.size() < fiveMegabyteLinePage().html.size() / 2) return;
+            watch.stop();
+            // Well inside the search, which the budget would let run on.
+            QTimer::singleShot(300ms, &window(), [&] {
+                interrupted = std::chrono::steady_clock::now();
+                interrupt();
+            });
+        });
+        watch.start(20ms);
+        click(window().采集按钮);
+        EXPECT_NE(interrupted, std::chrono::steady_clock::time_point{}) << "never interrupted";
+        return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() -
+                                                        interrupted);
+    }
+
+    static constexpr milliseconds longBudget = 120s;
+    // A run that was not stopped would take the whole budget.
+    static constexpr milliseconds stoppedWithin = 5s;
+    HostileSite site_{sent(Delivery::Whole), &fiveMegabyteLinePage()};
+    milliseconds savedBudget_{};
+};
+
+TEST_F(LongRowSearchTest, EscapeEndsTheSearchAndKeepsTheList) {
+    bool painted = false;
+    const milliseconds took = interruptTheSearch([&] {
+        painted = QApplication::overrideCursor() != nullptr;
+        QTest::keyClick(window().搜索编辑框, Qt::Key_Escape);
+    });
+    EXPECT_LT(took, stoppedWithin);
+    EXPECT_TRUE(painted) << "the wait was not running during the search";
+    EXPECT_EQ(statusLine(), "采集失败：已取消");
+    EXPECT_NE(statusDetail().find("行搜索"), std::string::npos) << statusDetail();
+    EXPECT_EQ(rowCount(window().超级列表框1), 20);
+    EXPECT_EQ(pageBox(), "1");
+}
+
+TEST_F(LongRowSearchTest, ClosingEndsTheSearchAndCloses) {
+    QPointer<MainWindow> watched = &window();
+    const milliseconds took = interruptTheSearch([&] { window().close(); });
+    EXPECT_LT(took, stoppedWithin);
+    ASSERT_FALSE(watched.isNull());
+    EXPECT_EQ(statusLine(), "采集失败：已取消");
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+}
 
 }  // namespace

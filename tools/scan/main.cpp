@@ -331,6 +331,7 @@ std::string regexProblem(const RegexFailure& failure, std::string_view pattern) 
         case RegexFailureKind::outOfMemory:
             return "matching ran out of memory: " + failure.words;
         case RegexFailureKind::engineError:
+        case RegexFailureKind::cancelled:  // the scanner cancels no run
         case RegexFailureKind::none:
             break;
     }

@@ -1,0 +1,98 @@
+#include "ui/modal_wait.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include "ui/main_window.h"
+#include "ui/toolkit.h"
+
+namespace {
+
+constexpr int donePollMs = 10;
+
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::NativeGesture:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isEscapePress(const QEvent* event) {
+    return event->type() == QEvent::KeyPress &&
+           static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape;
+}
+
+// Swallows user input while the work runs, but for Escape, which cancels it.
+// A request to close the window cancels it too; the close itself is held back
+// and carried out once the command has finished with the window.
+class InputBlocker : public QObject {
+public:
+    InputBlocker(QWidget* window, const std::function<void()>& cancel)
+        : window_(window), cancel_(cancel) {
+        qApp->installEventFilter(this);
+    }
+    ~InputBlocker() override { qApp->removeEventFilter(this); }
+
+    bool closeRequested() const { return closeRequested_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close && watched == window_) {
+            closeRequested_ = true;
+            cancel_();
+            event->ignore();
+            return true;
+        }
+        if (isEscapePress(event)) cancel_();
+        return isUserInput(event->type());
+    }
+
+private:
+    QPointer<QWidget> window_;
+    const std::function<void()>& cancel_;  // outlived by the wait that made it
+    bool closeRequested_ = false;
+};
+
+}  // namespace
+
+void waitWhilePainting(const std::atomic<bool>& done, const std::function<void()>& cancel) {
+    QPointer<MainWindow> window = &mainWindow();
+    InputBlocker blocker(window, cancel);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &done] {
+        if (done.load()) loop.quit();
+    });
+    poll.start(donePollMs);
+    if (!done.load()) loop.exec();
+    QApplication::restoreOverrideCursor();
+    // The command still fills the window after the request; close afterwards.
+    if (blocker.closeRequested() && window) {
+        QTimer::singleShot(0, window, &QWidget::close);
+    }
+}
