@@ -8,9 +8,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -176,6 +178,40 @@ TEST(MatchRunner, SearchWithoutMatchEndsWithinTheBudget) {
     EXPECT_TRUE(run.found.offsets.empty());  // there is no "b", and no lookahead succeeds
     EXPECT_TRUE(run.found.timedOut);
     EXPECT_LT(run.took, std::chrono::seconds(2));
+}
+
+// A cancel from another thread ends a run that the budget would let go on,
+// as a failed run that keeps nothing; a cancel made before the run starts is
+// not lost; once runs are allowed again they run whole.
+TEST(MatchRunner, CancelEndsTheRunAsAFailure) {
+    const auto pattern =
+        compilePattern(u"(?=a{0,60}a{0,60}a{0,60}a{0,60}[^a])|.", PatternOptions{}).pattern;
+    ASSERT_TRUE(pattern);
+    const std::u16string subject(1 << 20, u'a');
+    const auto saved = runTimeBudget();
+    setRunTimeBudget(std::chrono::minutes(10));
+
+    allowRegexRuns();
+    std::atomic<bool> cancelled{false};
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancelRegexRuns();
+        cancelled.store(true);
+    });
+    const FoundMatches found = findMatches(*pattern, subject, true);
+    canceller.join();
+    EXPECT_TRUE(cancelled.load()) << "the run ended before the cancel";
+    EXPECT_EQ(found.failure.kind, RegexFailureKind::cancelled);
+    EXPECT_TRUE(found.offsets.empty());
+    EXPECT_FALSE(found.timedOut);
+
+    // Still cancelled: a run that starts now ends at once.
+    EXPECT_EQ(findMatches(*pattern, u"aa", true).failure.kind, RegexFailureKind::cancelled);
+    allowRegexRuns();
+    const FoundMatches whole = findMatches(*pattern, u"aa", true);
+    EXPECT_EQ(whole.failure.kind, RegexFailureKind::none);
+    EXPECT_EQ(whole.offsets, (std::vector<size_t>{0, 1, 1, 2}));
+    setRunTimeBudget(saved);
 }
 
 namespace {
