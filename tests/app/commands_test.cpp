@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "net/fetch_url.h"
+#include "regex/allocation_failure.h"
 #include "search/search_address.h"
 #include "search/search_commands.h"
 #include "tests/actions/opener_stand_in.h"
@@ -544,6 +545,97 @@ TEST_F(CommandsTest, ListKeysActOnTheSelectedRowsLink) {
                                               demoRow(keyword, 1, 3).magnet,
                                               demoRow(keyword, 1, 5).magnet,
                                           }));
+}
+
+// A row whose cells keep the matcher at its limits from every place in them;
+// the row search gives those places up (runawayRowsPage has 40 of them).
+std::string runawayRow(int index) {
+    std::string name;
+    for (int i = 0; i < 20; ++i) name += "\" target=\"_blank\">";
+    std::string link;
+    for (int i = 0; i < 89; ++i) link += "\" title=\"\" target=\"_blank\">";
+    link += "\n";
+    return resultRowHtml({"1234567", "2020-01-01 00:00:00", "1 GB", name, link}, index);
+}
+
+// Places given up at the matcher's limits are told: beside listed rows as an
+// incomplete list, and on a page without a row as a failure that keeps the
+// rows the user had.
+TEST_F(CommandsTest, PlacesGivenUpAreTold) {
+    const std::string mixed = runawayRowsPage();
+    serve([&mixed](httplib::Server& server) {
+        server.Get(R"(/s/[^/]*)", [&mixed](const httplib::Request&, httplib::Response& response) {
+            response.set_content(mixed, "text/html; charset=utf-8");
+        });
+        server.Get(R"(/s/.*/1)", [](const httplib::Request&, httplib::Response& response) {
+            std::string page = "<html><body><table>\n";
+            for (int i = 0; i < 3; ++i) page += runawayRow(i);
+            response.set_content(page + "</table></body></html>\n", "text/html; charset=utf-8");
+        });
+    });
+    click(window().采集按钮);
+    ASSERT_EQ(rows(), 40);
+    const int32_t givenUp = resultRegex->skippedStarts();
+    ASSERT_GT(givenUp, 0);
+    EXPECT_EQ(statusLine(), "采集不完整：" + std::to_string(givenUp) + " 处超出匹配限制");
+    EXPECT_TRUE(statusDetail().starts_with("第 1 页，40 条结果；")) << statusDetail();
+    EXPECT_NE(statusDetail().find("此次采集共耗时"), std::string::npos) << statusDetail();
+
+    click(window().下一页按钮);
+    EXPECT_EQ(rows(), 40) << "a page that lost every row must not pass for an empty one";
+    EXPECT_GT(resultRegex->skippedStarts(), 0);
+    EXPECT_EQ(statusLine(),
+              "采集失败：" + std::to_string(resultRegex->skippedStarts()) + " 处超出匹配限制");
+    EXPECT_EQ(pageBox(), "1");
+    EXPECT_EQ(pageCounter, 0);
+}
+
+// Memory that runs out anywhere in a collect, in the row search or in the
+// request, is told as a failure and the list stays; never a crash, and never
+// an empty list under a success.
+TEST_F(CommandsTest, AllocationFailuresAreToldAndKeepTheList) {
+    serve(serveDemo);
+    click(window().采集按钮);
+    ASSERT_EQ(rows(), 20);
+    const std::size_t before = regexAllocationCount();
+    click(window().采集按钮);
+    const std::size_t searchAllocations = regexAllocationCount() - before;
+    const std::size_t requestAllocations = lastRequestAllocations();
+    ASSERT_GT(searchAllocations, 0u);
+    ASSERT_GT(requestAllocations, 0u);
+
+    int searchFailures = 0;
+    for (std::size_t n = 0; n < searchAllocations; ++n) {
+        SCOPED_TRACE("row search allocation " + std::to_string(n + 1));
+        failRegexAllocationAfter(n);
+        click(window().采集按钮);
+        failRegexAllocationAfter(std::nullopt);
+        ASSERT_EQ(rows(), 20);
+        expectDemoRows(0, 1, true);
+        if (statusLine() == "采集失败：匹配出错") {
+            ++searchFailures;
+            EXPECT_NE(statusDetail().find("memory"), std::string::npos) << statusDetail();
+        } else {
+            // Only the JIT's memory may run out unseen: the interpreter runs instead.
+            EXPECT_TRUE(isElapsedMessage(statusLine())) << statusLine();
+        }
+    }
+    EXPECT_GT(searchFailures, 0);
+
+    for (std::size_t n = 1; n <= requestAllocations; ++n) {
+        SCOPED_TRACE("request allocation " + std::to_string(n));
+        FetchFaults faults;
+        faults.failingAllocation = n;
+        setFetchFaults(faults);
+        click(window().下一页按钮);
+        setFetchFaults({});
+        ASSERT_EQ(rows(), 20);
+        EXPECT_EQ(statusLine(), "采集失败：无法连接");
+        EXPECT_NE(statusDetail().find("out of memory"), std::string::npos) << statusDetail();
+        EXPECT_EQ(pageCounter, 0);
+    }
+    click(window().下一页按钮);
+    EXPECT_EQ(rows(), 40);
 }
 
 TEST_F(CommandsTest, HiddenSearchButtonOnlyFetches) {
