@@ -31,10 +31,13 @@ class TlsTest : public NetTest {
 protected:
     void SetUp() override {
         NetTest::SetUp();
-        // The connect bound covers the TLS handshake, which a loaded machine
-        // running the sanitizer build can take longer than the lowered bound for.
+        // The connect bound covers the TLS handshake, and loading the system's
+        // certificate store comes before it, both of which a loaded machine
+        // running the sanitizer build can take longer than the lowered bounds for.
         RequestBounds bounds = requestBounds();
         bounds.connectTimeout = std::chrono::seconds(15);
+        bounds.stallTimeout = std::chrono::seconds(15);
+        bounds.totalTimeout = std::chrono::seconds(30);
         setRequestBounds(bounds);
     }
 

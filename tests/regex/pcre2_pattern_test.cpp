@@ -108,6 +108,10 @@ TEST(MatchRunner, LimitCostsOnlyTheStartPositionWhereItWasReached) {
          1,
          false},
     };
+    // Each limit costs the interpreter seconds under the sanitizers on a loaded
+    // machine; the budget must not be what ends these runs.
+    const auto saved = runTimeBudget();
+    setRunTimeBudget(std::chrono::minutes(10));
     for (const LimitCase& c : cases) {
         const auto jitted = compilePattern(c.pattern, PatternOptions{}).pattern;
         ASSERT_TRUE(jitted) << c.what;
@@ -121,6 +125,7 @@ TEST(MatchRunner, LimitCostsOnlyTheStartPositionWhereItWasReached) {
             EXPECT_FALSE(found.timedOut) << c.what << engine;
         }
     }
+    setRunTimeBudget(saved);
 }
 
 // A global run of `pattern` over `subject` under a short budget, and how long
