@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
+#include <QShortcut>
 #include <QStringList>
 #include <QStyle>
 
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "build_config.h"
+#include "ui/window_commands.h"
 
 using namespace Qt::StringLiterals;
 
@@ -272,17 +274,24 @@ void MainWindow::createMenu() {
     menuBar()->setNativeMenuBar(false);
     右键菜单 = menuBar()->addMenu(u"右键菜单"_s);
     右键菜单->setObjectName(u"右键菜单"_s);
-    迅雷下载 = 右键菜单->addAction(u"迅雷下载"_s);
-    迅雷下载->setObjectName(u"迅雷下载"_s);
-    复制下载地址 = 右键菜单->addAction(u"复制下载地址"_s);
-    复制下载地址->setObjectName(u"复制下载地址"_s);
+    for (const WindowCommand& command : windowCommands()) {
+        if (!(command.places & commandPlace::menuItem)) continue;
+        const QString caption = QString::fromUtf8(command.name);
+        右键菜单->addAction(caption)->setObjectName(caption);
+    }
+    迅雷下载 = 右键菜单->findChild<QAction*>(u"迅雷下载"_s);
+    复制下载地址 = 右键菜单->findChild<QAction*>(u"复制下载地址"_s);
 }
 
 void MainWindow::createKeys() {
-    // A key of the window, not a menu item: the menu bar keeps its two items.
-    siteKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
-    siteKey->setObjectName(u"siteKey"_s);
-    siteKey->setContext(Qt::WindowShortcut);
+    // Keys of the window, not menu items: the menu bar keeps its two items.
+    for (const WindowCommand& command : windowCommands()) {
+        if (!(command.places & commandPlace::windowKey)) continue;
+        const QString key = QString::fromUtf8(command.key);
+        auto* shortcut = new QShortcut(QKeySequence(key, QKeySequence::PortableText), this);
+        shortcut->setObjectName(key);
+        shortcut->setContext(Qt::WindowShortcut);
+    }
 }
 
 void MainWindow::setUpTabOrder() {

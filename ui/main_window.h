@@ -13,7 +13,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 
 #include <functional>
 #include <string>
@@ -97,13 +96,12 @@ public:
     OneLineLabel* 标签3 = nullptr;
     BrowserBox* 超文本浏览框1 = nullptr;
 
-    // One action per row command, shared by the menu bar and the right-click popup.
+    // One action per row command, shared by the menu bar and the right-click
+    // popup; the menu's items and the window's keys come from the table of
+    // commands (ui/window_commands.h).
     QMenu* 右键菜单 = nullptr;
     QAction* 迅雷下载 = nullptr;
     QAction* 复制下载地址 = nullptr;
-
-    // Ctrl+, (the desktop's Preferences key): the site dialog.
-    QShortcut* siteKey = nullptr;
 
 private:
     void setUpFrame();

@@ -4,9 +4,12 @@
 
 #include <concepts>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+
+#include "ui/window_commands.h"
 
 class MainWindow;
 
@@ -64,29 +67,26 @@ private:
 };
 
 // An aggregate without defaults: it is filled with designated initializers, and
-// one left out does not compile. A new command of the window adds a member here
-// and a line in connectEvents; the compiler then names each place that builds
-// the handlers.
+// one left out does not compile. Its commands come from the table of
+// ui/window_commands.h; the two events that are no command of the user's
+// follow.
 struct WindowHandlers {
     Handler<void()> onWindowCreated;
-    Handler<void()> onCollectClicked;
-    Handler<void()> onNextPageClicked;
-    Handler<void()> onSearchClicked;
-    Handler<void()> onSupportButton1Clicked;
-    Handler<void()> onSupportButton2Clicked;
-    Handler<void()> onResultListRightClick;
-    Handler<void()> onResultListMenuKey;
-    Handler<void()> onDownloadMenuSelected;
-    Handler<void()> onCopyLinkMenuSelected;
-    // Ctrl+,: the dialog that names the site to search.
-    Handler<void()> onSiteKeyPressed;
+#define VANTREL_HANDLER_MEMBER(handler, name, places, key) Handler<void()> handler;
+    VANTREL_WINDOW_COMMANDS(VANTREL_HANDLER_MEMBER)
+#undef VANTREL_HANDLER_MEMBER
     // What the hidden browser box does with an address it navigates to.
     Handler<void(const std::string& address)> onBrowserNavigate;
 };
 
-// Binds the main window's events to the handlers named by its definition; the
-// created event is raised by loadWindow.
-void connectEvents(MainWindow& window, const WindowHandlers& handlers);
+// Binds each command of `commands` to its handler in every place the command
+// names, and the browser box to its hook; the created event is raised by
+// loadWindow. Every push button of the window must belong to a command, and
+// every control or item a command names must exist: otherwise it throws
+// std::logic_error, which names the button or the command, before any event
+// is bound.
+void connectEvents(MainWindow& window, const WindowHandlers& handlers,
+                   std::span<const WindowCommand> commands = windowCommands());
 
 // The main window's own handler for its created event: switches the theme on
 // and puts the default keyword into the search box.

@@ -16,6 +16,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "tests/ui/window_fixture.h"
 #include "ui/result_list.h"
@@ -59,6 +60,66 @@ TEST(WindowHandlersTest, AnEmptyRoutineIsRefused) {
     }
     handlers.onCollectClicked();
     EXPECT_EQ(collects, 1);
+}
+
+// The message of what `bind` threw, or "nothing thrown".
+std::string thrownBy(const std::function<void()>& bind) {
+    try {
+        bind();
+    } catch (const std::logic_error& error) {
+        return error.what();
+    }
+    return "nothing thrown";
+}
+
+// A window whose controls and commands disagree does not start: a button
+// without a command, or a command whose button, menu item or key is missing,
+// is named before any event is bound.
+TEST(WindowCommandsTest, AControlWithoutACommandOrACommandWithoutAControlFailsTheStart) {
+    using namespace commandPlace;
+    struct Case {
+        const char* what;
+        std::vector<WindowCommand> extraCommands;
+        const char* extraButton;  // a push button added to the window, or null
+        std::string wantMessage;
+    };
+    const Case cases[] = {
+        {"a button no command names",
+         {},
+         "导出按钮",
+         "the window's button 导出按钮 has no command"},
+        {"a command naming a missing button",
+         {{&WindowHandlers::onCollectClicked, "没有的按钮", button, ""}},
+         nullptr,
+         "a window command is bound to nothing: the window has no button 没有的按钮"},
+        {"a command naming a missing menu item",
+         {{&WindowHandlers::onCollectClicked, "导出列表", menuItem, ""}},
+         nullptr,
+         "a window command is bound to nothing: the menu has no item 导出列表"},
+        {"a command naming a key the window lacks",
+         {{&WindowHandlers::onCollectClicked, "", windowKey, "Ctrl+E"}},
+         nullptr,
+         "a window command is bound to nothing: the window has no key Ctrl+E"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainWindow window;
+        if (c.extraButton)
+            (new QPushButton(window.centralWidget()))
+                ->setObjectName(QString::fromUtf8(c.extraButton));
+        std::vector<WindowCommand> commands(windowCommands().begin(), windowCommands().end());
+        commands.insert(commands.end(), c.extraCommands.begin(), c.extraCommands.end());
+        int collects = 0;
+        WindowHandlers handlers = inertHandlers();
+        handlers.onCollectClicked = [&collects] { ++collects; };
+        EXPECT_EQ(thrownBy([&] { connectEvents(window, handlers, commands); }), c.wantMessage);
+        // Nothing was bound: the collect button does nothing.
+        window.采集按钮->click();
+        EXPECT_EQ(collects, 0);
+    }
+    // The window as it is starts.
+    MainWindow window;
+    EXPECT_EQ(thrownBy([&] { connectEvents(window, inertHandlers()); }), "nothing thrown");
 }
 
 class WindowEventsTest : public WindowFixture {
