@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "net/curl_library.h"
-#include "net/curl_request.h"
+#include "net/curl_memory.h"
+#include "net/page_request.h"
+#include "net/request_route.h"
 #include "text/codepage.h"
 
 std::string requestUrl;
@@ -15,12 +17,14 @@ std::string requestBody;
 std::uint32_t requestTimeoutMs = 0;
 std::string responseText;
 FetchOutcome responseOutcome;
-CurlEasy httpObject;
 
 namespace {
 
-RequestBounds currentBounds;
-RequestWaitHook waitHook;
+PageRequest pageRequest;
+
+// What the requests take from outside besides the proxy variables, which
+// each request reads afresh.
+std::string trustedCaFile;
 
 std::mutex networkMutex;
 bool networkReady = false;
@@ -41,27 +45,32 @@ void writeSlots(std::string_view url, std::string_view method, std::string_view 
     requestTimeoutMs = timeoutMs == 0 ? infiniteTimeout : timeoutMs;
 }
 
-// The worker thread's entry: the request once, then it marks itself done for
-// the wait hook.
-void requestWorker() {
-    performRequest();
+// The worker thread's entry: the request the slots describe, its result into
+// the slots, then it marks itself done for the wait hook.
+void requestWorker(const RequestEnvironment& environment) {
+    RequestResult result = pageRequest.perform(
+        {requestUrl, requestMethod, requestBody, requestTimeoutMs}, environment);
+    responseText = std::move(result.text);
+    responseOutcome = std::move(result.outcome);
     workerDone.store(true);
     workerDone.notify_all();
 }
 
-void runWorker() {
+void runWorker(const RequestEnvironment& environment) {
     workerDone.store(false);
     std::jthread worker;
     try {
-        worker = std::jthread(requestWorker);
+        worker = std::jthread([&environment] { requestWorker(environment); });
     } catch (const std::system_error&) {
         return;  // no thread, no request: responseText stays as it was
     }
-    if (waitHook) waitHook(workerDone);
+    pageRequest.wait(workerDone);
     // jthread joins here, also when the hook throws.
 }
 
 }  // namespace
+
+CurlEasy& httpObject = pageRequest.httpObject();
 
 std::string fetchUrl(std::string_view url, std::string_view method, std::string_view body,
                      std::uint32_t timeoutMs) {
@@ -70,8 +79,9 @@ std::string fetchUrl(std::string_view url, std::string_view method, std::string_
     initNetwork();
     writeSlots(url, method, body, timeoutMs);
     responseOutcome = {FetchFailure::other, 0, {}, "no request was made"};
-    armCancel();
-    runWorker();
+    const RequestEnvironment environment{readProxyVariables(), trustedCaFile};
+    pageRequest.arm();
+    runWorker(environment);
     return responseText;
 }
 
@@ -79,26 +89,32 @@ FetchOutcome lastFetchOutcome() {
     return responseOutcome;
 }
 
+std::uint64_t fetchBytesReceived() {
+    return pageRequest.bytesReceived();
+}
+
+void cancelFetch() {
+    pageRequest.cancel();
+}
+
 RequestBounds requestBounds() {
-    return currentBounds;
+    return pageRequest.bounds();
 }
 
 void setRequestBounds(const RequestBounds& bounds) {
-    currentBounds = bounds;
+    pageRequest.setBounds(bounds);
+}
+
+void setTrustedCaFile(std::string path) {
+    trustedCaFile = std::move(path);
 }
 
 void setRequestWaitHook(RequestWaitHook hook) {
-    waitHook = std::move(hook);
-}
-
-void CurlEasyDeleter::operator()(CURL* handle) const noexcept {
-    // A handle exists only once the library is loaded.
-    curlLibrary()->easyCleanup(handle);
+    pageRequest.setWaitHook(std::move(hook));
 }
 
 void releaseHttpObject() {
-    httpObject.reset();
-    releaseTransferState();
+    pageRequest.release();
 }
 
 void releaseRequestSlots() {
@@ -109,6 +125,14 @@ void releaseRequestSlots() {
     responseText = std::string();
     responseOutcome = FetchOutcome();
     releaseHttpObject();
+}
+
+void setFetchFaults(const FetchFaults& faults) {
+    pageRequest.setFaults(faults);
+}
+
+std::size_t lastRequestAllocations() {
+    return pageRequest.lastAllocations();
 }
 
 void initNetwork() {

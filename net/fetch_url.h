@@ -1,24 +1,24 @@
 // Page retrieval: one blocking request at a time, run on a worker thread of
 // its own, with the limits, the wait hook and the process-wide state around it.
+// Underneath, one request object (net/page_request.h) carries the requests out.
 #pragma once
 
-#include <curl/curl.h>
-
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "net/curl_handles.h"
+#include "net/outcome.h"
+#include "net/request_settings.h"
 
 // Requests `url` and returns the response body up to its first zero byte,
 // whatever the HTTP status. A method of "post" in any letter case sends a
 // POST with `body`; anything else sends a GET. A non-zero `timeoutMs` bounds
 // the whole request; RequestBounds applies either way. The text arguments
-// count up to their first zero byte.
+// count up to their first zero byte. The request is routed as the proxy
+// variables of the environment say when it is made (net/request_route.h).
 //
 // What a failure returns, for fetchUrl and the worker alike: a request the
 // worker takes up and that fails in any way (libcurl missing, no handle, an
@@ -38,36 +38,9 @@ std::string fetchUrl(std::string_view url, std::string_view method = {}, std::st
 
 // ---- Outcome --------------------------------------------------------------
 
-// Why a request ended without a response. fetchUrl gives the empty text for
-// each; lastFetchOutcome tells them apart from a page that is really empty.
-enum class FetchFailure {
-    none,                   // a response came; its status is in httpStatus
-    couldNotConnect,        // refused, unreachable, or the connection failed
-    hostNotFound,           // name resolution failed
-    timedOut,               // a time bound ran out (connect, stall, whole request)
-    tooLarge,               // the body passed maxBodyBytes, or the header libcurl's limit
-    cutShort,               // the connection ended inside the response
-    tooManyRedirects,       // more than maxRedirects
-    refusedScheme,          // an address, or a redirect, to a scheme other than http(s)
-    certificateNotTrusted,  // TLS: the server's certificate could not be verified
-    proxyFailed,            // the proxy could not be reached, refused, or did not speak HTTP
-    cancelled,              // cancelFetch
-    other,                  // anything else: a server that does not speak HTTP, an option
-                            // libcurl refuses, memory running out, no request made
-};
-
-struct FetchOutcome {
-    FetchFailure failure = FetchFailure::none;
-    long httpStatus = 0;  // the response's status; 0 when none came
-    std::string host;     // "host:port" of the address asked for, when it has one
-    std::string message;  // libcurl's own words on a failure (ASCII); empty otherwise
-    // The body held a zero byte, so the text handed on ends before it. Only
-    // on a response: a failure hands nothing on.
-    bool cutAtZeroByte = false;
-};
-
-// How the last fetchUrl that made a request ended. A call refused because
-// another request was running leaves it alone.
+// How the last fetchUrl that made a request ended (FetchOutcome and its kinds
+// of failure are in net/outcome.h). A call refused because another request
+// was running leaves it alone.
 FetchOutcome lastFetchOutcome();
 
 // Body bytes the running request has received so far (as delivered, after
@@ -80,26 +53,9 @@ std::uint64_t fetchBytesReceived();
 // nothing when no request runs.
 void cancelFetch();
 
-// ---- Limits ---------------------------------------------------------------
+// ---- Limits and surroundings -------------------------------------------------
 
-// Limits that keep every request finite: no server can make fetchUrl hang or
-// fill memory. Tests lower them to reach each limit quickly.
-struct RequestBounds {
-    // Name resolution, TCP connect and TLS handshake together.
-    std::chrono::milliseconds connectTimeout{15'000};
-    // A request that moves no body byte for this long ends, counted from its
-    // start and then from its last byte.
-    std::chrono::milliseconds stallTimeout{30'000};
-    // The whole request, when its caller gives no shorter time: a server that
-    // trickles a byte now and then never stalls, but must not hold the window.
-    std::chrono::milliseconds totalTimeout{120'000};
-    // Redirects followed; one more ends the request.
-    long maxRedirects = 10;
-    // Decoded body bytes accepted; one more ends the request.
-    std::size_t maxBodyBytes = std::size_t{64} << 20;
-};
-
-// The bounds the next request will use.
+// The bounds the next request will use (RequestBounds, net/request_settings.h).
 RequestBounds requestBounds();
 
 // Replaces the bounds. Set them while no request runs.
@@ -110,38 +66,10 @@ void setRequestBounds(const RequestBounds& bounds);
 // default) trusts the system's store. Set it while no request runs.
 void setTrustedCaFile(std::string path);
 
-// ---- Routing ---------------------------------------------------------------
-
-// Whether a request to `host` (as the address writes it: any letter case,
-// an IPv6 address in brackets) goes direct rather than through the proxy the
-// environment names. This machine's own addresses always do, so that no proxy
-// sees what is asked of them: the literal addresses 127.0.0.0/8 (in any form
-// libcurl reads as one, such as 127.1), 0.0.0.0, [::1], [::] and
-// [::ffff:127.x.y.z], and the name localhost; no other name, such as
-// 127.example.org. So do the hosts `noProxy` lists, read as libcurl documents
-// no_proxy: "*" for every host; otherwise entries split at commas or spaces,
-// each a name that matches itself and the names under it (a leading dot
-// ignored), or an address with an optional /bits range that matches an
-// address host. The route of a request is decided by this alone, for the
-// address asked for; its redirects keep that route. A failure on a route
-// through a proxy is told as proxyFailed when it is the proxy's.
-bool goesDirect(std::string_view host, std::string_view noProxy);
-
 // ---- Waiting ---------------------------------------------------------------
 
-// How the calling thread waits for the request worker. net/ knows nothing of
-// windows: a window program installs a hook that keeps its window repainting
-// while it waits; without a hook the caller just blocks.
-//
-// The hook is called on fetchUrl's thread after the worker has started. It
-// must return once `done` is true (the worker stores true, then calls
-// notify_all, so done.wait(false) works as well as polling). fetchUrl joins
-// the worker after the hook returns, so a hook that returns early only blocks
-// the join.
-using RequestWaitHook = std::function<void(const std::atomic<bool>& done)>;
-
-// Installs `hook`; an empty hook restores the plain blocking wait. Set it
-// while no request runs.
+// Installs `hook` (RequestWaitHook, net/request_settings.h); an empty hook
+// restores the plain blocking wait. Set it while no request runs.
 void setRequestWaitHook(RequestWaitHook hook);
 
 // ---- Request slots ---------------------------------------------------------
@@ -150,9 +78,7 @@ void setRequestWaitHook(RequestWaitHook hook);
 // fetchUrl writes the slots before it starts the worker and reads them again
 // only after the worker has ended, so no lock guards them. Texts hold program
 // text bytes and end at their first zero byte, as everywhere in the program.
-
-// requestTimeoutMs value meaning "no limit".
-inline constexpr std::uint32_t infiniteTimeout = 0xFFFF'FFFF;
+// requestTimeoutMs holds infiniteTimeout when fetchUrl was given no timeout.
 
 extern std::string requestUrl;
 extern std::string requestMethod;
@@ -161,16 +87,11 @@ extern std::uint32_t requestTimeoutMs;
 extern std::string responseText;
 extern FetchOutcome responseOutcome;
 
-struct CurlEasyDeleter {
-    void operator()(CURL* handle) const noexcept;
-};
-using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
-
-// The one HTTP client handle of the run. Made by the first request that
-// manages to make it and reused by every later one; the connections it opens
-// are kept, for the next request to the same server, by the transfer state
-// beside it (net/curl_request.h).
-extern CurlEasy httpObject;
+// The one HTTP client handle of the run, the request object's. Made by the
+// first request that manages to make it and reused by every later one; the
+// connections it opens are kept, for the next request to the same server, by
+// the transfer state beside it.
+extern CurlEasy& httpObject;
 
 // Releases the handle and the transfer state with its open connections. The
 // next request makes them anew.
@@ -183,18 +104,8 @@ void releaseRequestSlots();
 
 // ---- Fault injection --------------------------------------------------------
 
-// Faults the next requests meet, for tests of the failures that no server can
-// cause. Set them while no request runs; the default is none.
-struct FetchFaults {
-    // curl_easy_setopt refuses this option, as a libcurl that does not know it would.
-    std::optional<CURLoption> refusedOption;
-    // curl_multi_poll fails.
-    bool pollFails = false;
-    // The allocation of this number (counted from 1) that libcurl makes for a
-    // request fails; 0 fails none. lastRequestAllocations gives the range.
-    std::size_t failingAllocation = 0;
-};
-
+// Sets the faults the next requests meet (FetchFaults, net/request_settings.h).
+// Set them while no request runs; the default is none.
 void setFetchFaults(const FetchFaults& faults);
 
 // The allocations libcurl made for the last request, through the memory

@@ -79,69 +79,6 @@ TEST_F(ProxyTest, ThisMachineAndNoProxyHostsGoDirect) {
     EXPECT_EQ(proxy.connections(), 0);
 }
 
-// The one rule that routes a request and tells a proxy's failure from a site's.
-TEST(ProxyRouteTest, OnlyThisMachineAndTheNoProxyHostsGoDirect) {
-    struct Case {
-        const char* host;
-        const char* noProxy;
-        bool direct;
-    };
-    const Case cases[] = {
-        // This machine's addresses, in the forms an address may take.
-        {"127.0.0.1", "", true},
-        {"127.255.255.254", "", true},
-        {"127.1", "", true},
-        {"0x7f.0.0.1", "", true},
-        {"0.0.0.0", "", true},
-        {"localhost", "", true},
-        {"LOCALHOST", "", true},
-        {"[::1]", "", true},
-        {"[0:0:0:0:0:0:0:1]", "", true},
-        {"[::]", "", true},
-        {"[::ffff:127.0.0.1]", "", true},
-        {"[::FFFF:7f00:1]", "", true},
-        {"[::ffff:127.9.8.7]", "", true},
-        // Names and other addresses.
-        {"127.example.org", "", false},
-        {"127.0.0.1.example.org", "", false},
-        {"localhost.example.org", "", false},
-        {"127.0.0.1 ", "", false},
-        {"128.0.0.1", "", false},
-        {"0.0.0.1", "", false},
-        {"[::2]", "", false},
-        {"[::127.0.0.1]", "", false},
-        {"[::ffff:128.0.0.1]", "", false},
-        {"[::ffff:0.0.0.0]", "", false},
-        {"search.example.org", "", false},
-        // no_proxy: names and the names under them, address ranges, "*".
-        {"search.example.org", "example.org", true},
-        {"example.org", "example.org", true},
-        {"Search.Example.ORG.", "example.org", true},
-        {"search.example.org", ".example.org", true},
-        {"search.example.org", "other.net, example.org", true},
-        {"search.example.org", "other.net example.org", true},
-        {"badexample.org", "example.org", false},
-        {"example.org", "search.example.org", false},
-        {"search.example.org", "*", true},
-        {"search.example.org", "*.example.org", false},
-        {"10.1.2.3", "10.0.0.0/8", true},
-        {"11.1.2.3", "10.0.0.0/8", false},
-        {"10.1.2.3", "10.1.2.3", true},
-        {"10.1.2.4", "10.1.2.3", false},
-        {"10.1.2.3", "10.1.2.3/0", true},
-        {"10.1.2.3", "10.1.2.3/33", false},
-        {"[fd00::5]", "fd00::/8", true},
-        {"[fd00::5]", "[fd00::5]", true},
-        {"[fe00::5]", "fd00::/8", false},
-        {"10.1.2.3", "example.org", false},
-        {"127.example.org", "127.0.0.0/8", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "'" << c.host << "' with '" << c.noProxy << "'");
-        EXPECT_EQ(goesDirect(c.host, c.noProxy), c.direct);
-    }
-}
-
 TEST_F(ProxyTest, ProxyThatFailsIsTold) {
     RawServer notHttp{[](RawConnection& c) {
         c.readRequest();

@@ -1,0 +1,38 @@
+#include "net/address_parts.h"
+
+#include "text/ascii.h"
+
+std::string schemeOf(std::string_view url) {
+    const std::size_t end = url.find("://");
+    return end == std::string_view::npos ? std::string() : asciiLowered(url.substr(0, end));
+}
+
+bool isWebScheme(std::string_view scheme) {
+    return scheme == "http" || scheme == "https";
+}
+
+std::optional<Authority> authorityOf(std::string_view url) {
+    const std::size_t schemeEnd = url.find("://");
+    std::string_view authority =
+        schemeEnd == std::string_view::npos ? url : url.substr(schemeEnd + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
+    if (authority.empty()) return std::nullopt;
+    const std::size_t colon = authority.rfind(':');
+    const bool hasPort = colon != std::string_view::npos &&
+                         (authority.front() != '[' || authority.rfind(']') < colon);
+    if (!hasPort) return Authority{authority, {}};
+    return Authority{authority.substr(0, colon), authority.substr(colon + 1)};
+}
+
+std::string hostAndPort(std::string_view url) {
+    const std::optional<Authority> authority = authorityOf(url);
+    if (!authority || url.find("://") == std::string_view::npos) return {};
+    const std::string host(authority->host);
+    if (!authority->port.empty()) return host + ":" + std::string(authority->port);
+    const std::string scheme = schemeOf(url);
+    if (scheme == "http") return host + ":80";
+    if (scheme == "https") return host + ":443";
+    return host;
+}

@@ -1,0 +1,29 @@
+// The parts of an address that net/ reads itself, as libcurl reads them: the
+// scheme, and the host and port the address asks for.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The scheme of `url`, lower-cased; empty when it has none.
+std::string schemeOf(std::string_view url);
+
+// http or https, the only schemes a request may use.
+bool isWebScheme(std::string_view scheme);
+
+// The host and port of an address as it writes them: an IPv6 host keeps its
+// brackets, and the port is empty when the address names none.
+struct Authority {
+    std::string_view host;
+    std::string_view port;
+};
+
+// The authority of `url`, nullopt when it has no host. An address without
+// "scheme://" is read from its start, as libcurl reads it when it guesses the
+// scheme.
+std::optional<Authority> authorityOf(std::string_view url);
+
+// "host:port" of an address, the port from the scheme when the address names
+// none; empty for what has no "scheme://" or no host.
+std::string hostAndPort(std::string_view url);

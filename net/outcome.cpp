@@ -1,0 +1,93 @@
+#include "net/outcome.h"
+
+#include "net/address_parts.h"
+
+namespace {
+
+FetchFailure failureOf(const TransferReport& report) {
+    switch (report.result) {
+        case CURLE_OK:
+            return FetchFailure::none;
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SEND_ERROR:
+            return FetchFailure::couldNotConnect;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return FetchFailure::hostNotFound;
+        case CURLE_OPERATION_TIMEDOUT:
+            return FetchFailure::timedOut;
+        case CURLE_FILESIZE_EXCEEDED:
+            return FetchFailure::tooLarge;
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_BAD_CONTENT_ENCODING:
+        case CURLE_HTTP2:
+        case CURLE_HTTP2_STREAM:
+            return FetchFailure::cutShort;
+        case CURLE_TOO_MANY_REDIRECTS:
+            return FetchFailure::tooManyRedirects;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            // libcurl says the same of an answer that is not HTTP at all.
+            return isWebScheme(report.effectiveScheme) ? FetchFailure::other
+                                                       : FetchFailure::refusedScheme;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+            return FetchFailure::certificateNotTrusted;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_PROXY:
+            return FetchFailure::proxyFailed;
+        case CURLE_OUT_OF_MEMORY:
+            // Also libcurl's code for a response header over its size limit;
+            // when an allocation really failed, the request says so instead.
+            return report.httpStatus != 0 ? FetchFailure::tooLarge : FetchFailure::other;
+        case CURLE_WRITE_ERROR:
+            return report.bodyTooLarge ? FetchFailure::tooLarge : FetchFailure::other;
+        case CURLE_ABORTED_BY_CALLBACK:
+            if (report.cancelled) return FetchFailure::cancelled;
+            return report.stalled ? FetchFailure::timedOut : FetchFailure::other;
+        default:
+            return FetchFailure::other;
+    }
+}
+
+// A failure on a route through a proxy is the proxy's when the proxy could
+// not be reached, refused the request or its tunnel, answered something that
+// is not HTTP, or an https tunnel through it never reached the site's TLS
+// handshake. Kinds that say more (a time bound, a size bound, a certificate)
+// stay as they are.
+FetchFailure viaProxy(FetchFailure failure, const TransferReport& report) {
+    if (failure == FetchFailure::couldNotConnect || report.proxyConnectCode >= 400)
+        return FetchFailure::proxyFailed;
+    if (failure != FetchFailure::cutShort && failure != FetchFailure::other) return failure;
+    if (report.result == CURLE_UNSUPPORTED_PROTOCOL) return FetchFailure::proxyFailed;
+    if (report.effectiveScheme == "https" && !report.tlsHandshakeDone)
+        return FetchFailure::proxyFailed;
+    return failure;
+}
+
+}  // namespace
+
+FetchOutcome classifyTransfer(const TransferReport& report) {
+    FetchOutcome outcome;
+    outcome.host = report.host;
+    outcome.httpStatus = report.httpStatus;
+    if (!report.multiFailure.empty()) {
+        outcome.failure = FetchFailure::other;
+        outcome.message = report.multiFailure;
+        return outcome;
+    }
+    outcome.failure = failureOf(report);
+    if (report.proxied && report.result != CURLE_OK)
+        outcome.failure = viaProxy(outcome.failure, report);
+    if (outcome.failure == FetchFailure::cancelled) {
+        outcome.message = "cancelled";
+    } else if (report.result == CURLE_OUT_OF_MEMORY && outcome.failure == FetchFailure::tooLarge) {
+        outcome.message = "response header over libcurl's size limit";
+    } else if (report.result != CURLE_OK) {
+        outcome.message = report.libcurlWords;
+    }
+    outcome.cutAtZeroByte = outcome.failure == FetchFailure::none && report.cutAtZeroByte;
+    return outcome;
+}

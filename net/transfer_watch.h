@@ -1,0 +1,48 @@
+// What watches a transfer from libcurl's callbacks: the body as it comes, with
+// its size bound, and the bytes moving, with the stall bound.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Collects a response body as libcurl delivers it (already decompressed).
+struct BodySink {
+    // `byteCount` is told every count of bytes received as it grows, for other threads.
+    BodySink(std::size_t bound, std::atomic<std::uint64_t>& byteCount)
+        : maxBytes(bound), progress(byteCount) {}
+
+    std::string text;          // the body up to its first zero byte
+    std::size_t received = 0;  // every byte delivered, for the size bound
+    std::size_t maxBytes;
+    std::atomic<std::uint64_t>& progress;
+    bool cut = false;       // a zero byte was seen; later bytes are not kept
+    bool tooLarge = false;  // the transfer ended at the size bound
+};
+
+// CURLOPT_WRITEFUNCTION for a BodySink passed as CURLOPT_WRITEDATA. Ends the
+// transfer once more than maxBytes arrive, counting the bytes after a zero
+// byte too, so a huge body cannot run on unseen.
+std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* sink);
+
+// Ends a transfer that moves no body byte for too long. libcurl's own
+// low-speed limit averages over a window, so a body that stops after a quick
+// start runs on well past the limit; this watches the byte counts themselves.
+struct StallWatch {
+    explicit StallWatch(std::chrono::milliseconds stallLimit)
+        : limit(stallLimit), lastMove(std::chrono::steady_clock::now()) {}
+
+    std::chrono::milliseconds limit;
+    std::chrono::steady_clock::time_point lastMove;  // the request's start, then the last byte
+    curl_off_t lastBytes = 0;                        // received plus sent
+    bool stalled = false;                            // the transfer ended for it
+};
+
+// CURLOPT_XFERINFOFUNCTION for a StallWatch passed as CURLOPT_XFERINFODATA.
+// libcurl calls it also while nothing moves, so a stall is seen shortly after
+// the limit.
+int checkStall(void* watch, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded);
