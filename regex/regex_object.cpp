@@ -181,10 +181,6 @@ size_t offsetInGivenPattern(size_t unit, std::u16string_view units, std::string_
 
 constexpr int32_t noPosition = -1;
 
-std::string toProgramText(std::u16string_view units) {
-    return wideToMultiByte(units, programCodePage);
-}
-
 void writeNoPosition(int32_t* out) {
     if (out != nullptr) *out = noPosition;
 }
@@ -195,7 +191,7 @@ std::string spanText(const MatchSet& set, const MatchSpan& span, int32_t* startP
         *startPosition = static_cast<int32_t>(
             std::min<size_t>(set.byteOffset(span.start), std::numeric_limits<int32_t>::max()));
     }
-    return toProgramText(
+    return wideToMultiByte(
         std::u16string_view(set.subject).substr(span.start, span.end - span.start));
 }
 
@@ -248,7 +244,7 @@ const RegexFailure& RegexObject::failure() const {
 
 std::string RegexObject::replace(std::string_view replacement) const {
     if (!matches_) return {};
-    return toProgramText(
+    return wideToMultiByte(
         replaceMatches(*matches_, multiByteToWide(replacement, CodePage::Gb18030)));
 }
 
