@@ -25,6 +25,7 @@ PageRequest pageRequest;
 // What the requests take from outside besides the proxy variables, which
 // each request reads afresh.
 std::string trustedCaFile;
+NameResolution nameResolution;
 
 std::mutex networkMutex;
 bool networkReady = false;
@@ -79,7 +80,7 @@ std::string fetchUrl(std::string_view url, std::string_view method, std::string_
     initNetwork();
     writeSlots(url, method, body, timeoutMs);
     responseOutcome = {FetchFailure::other, 0, {}, "no request was made"};
-    const RequestEnvironment environment{readProxyVariables(), trustedCaFile};
+    const RequestEnvironment environment{readProxyVariables(), trustedCaFile, nameResolution};
     pageRequest.arm();
     runWorker(environment);
     return responseText;
@@ -107,6 +108,10 @@ void setRequestBounds(const RequestBounds& bounds) {
 
 void setTrustedCaFile(std::string path) {
     trustedCaFile = std::move(path);
+}
+
+void setNameResolution(NameResolution resolution) {
+    nameResolution = std::move(resolution);
 }
 
 void setRequestWaitHook(RequestWaitHook hook) {

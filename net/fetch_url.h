@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "net/curl_handles.h"
+#include "net/name_resolution.h"
 #include "net/outcome.h"
 #include "net/request_settings.h"
 
@@ -65,6 +66,11 @@ void setRequestBounds(const RequestBounds& bounds);
 // of libcurl's default bundle: tests make their own authority. Empty (the
 // default) trusts the system's store. Set it while no request runs.
 void setTrustedCaFile(std::string path);
+
+// How the names of the next requests become addresses (net/name_resolution.h);
+// the default asks the system's resolver. For tests, so that their names go to
+// no resolver. Set it while no request runs.
+void setNameResolution(NameResolution resolution);
 
 // ---- Waiting ---------------------------------------------------------------
 

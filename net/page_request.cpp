@@ -122,16 +122,22 @@ RequestResult PageRequest::perform(const RequestCall& call,
 
 RequestResult PageRequest::run(const RequestCall& call, const RequestEnvironment& environment) {
     const CurlLibrary& lib = *curlLibrary();
+    if (environment.resolution != lastResolution_) {
+        multi_.reset();
+        lastResolution_ = environment.resolution;
+    }
     if (!multi_) multi_.reset(lib.multiInit());
     if (!easy_) easy_.reset(lib.easyInit());
     if (!easy_ || !multi_) return notCarriedOut(call.url, "out of memory");
     CURL* curl = easy_.get();
     const bool post = isPostMethod(call.method);
     const CurlSlist headers = requestHeaders(post, call.body.size());
+    const CurlSlist resolve = resolveList(environment.resolution);
     BodySink sink(bounds_.maxBodyBytes, bodyBytes_);
     StallWatch watch(bounds_.stallTimeout);
     char errorText[CURL_ERROR_SIZE] = {};
     const std::string proxy = proxyFor(call.url, environment.proxies);
+    ResolverGate gate(environment.resolution, curl, proxy);
     // Declared after the locals the handle will point to, so it is undone first.
     const HandleReset reset(curl);
 
@@ -139,6 +145,7 @@ RequestResult PageRequest::run(const RequestCall& call, const RequestEnvironment
     SET_OPTION(options, CURLOPT_ERRORBUFFER, errorText);
     SET_OPTION(options, CURLOPT_URL, call.url.c_str());
     setTransportOptions(options, bounds_, proxy, environment.trustedCaFile);
+    setNameOptions(options, resolve, gate, environment.resolution);
     setTimeOptions(options, bounds_, call.timeoutMs, watch);
     setMethodOptions(options, post, call.body);
     SET_OPTION(options, CURLOPT_HTTPHEADER, headers.get());

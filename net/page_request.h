@@ -14,6 +14,7 @@
 #include <string>
 
 #include "net/curl_handles.h"
+#include "net/name_resolution.h"
 #include "net/outcome.h"
 #include "net/request_route.h"
 #include "net/request_settings.h"
@@ -24,6 +25,7 @@ struct RequestEnvironment {
     // The certificates of the authorities to trust for https, a PEM file;
     // empty trusts the system's store.
     std::string trustedCaFile;
+    NameResolution resolution;
 };
 
 // One request as its caller asked for it. Strings, so that libcurl can read
@@ -58,7 +60,9 @@ public:
 
     // Carries out `call` (on the worker thread), making the handles first if
     // there are none, as fetchUrl's contract says (net/fetch_url.h). Nothing
-    // leaves it by an exception: one becomes a failure like any other.
+    // leaves it by an exception: one becomes a failure like any other. A
+    // resolution other than the last request's drops the kept connections,
+    // with libcurl's cache of the names they were made for.
     RequestResult perform(const RequestCall& call, const RequestEnvironment& environment) noexcept;
 
     // Waits through the hook, on the calling thread, until `done`; returns at
@@ -93,6 +97,7 @@ private:
     RequestWaitHook waitHook_;
     FetchFaults faults_;
     std::size_t lastAllocations_ = 0;
+    NameResolution lastResolution_;
 
     // Kept between requests: the multi handle holds the open connections, so
     // a server that keeps them open is reached over the same one. Declared

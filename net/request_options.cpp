@@ -37,6 +37,12 @@ CurlSlist requestHeaders(bool post, std::size_t bodyBytes) {
     return list;
 }
 
+CurlSlist resolveList(const NameResolution& resolution) {
+    CurlSlist list;
+    for (const std::string& entry : resolution.addresses) appendLine(list, entry);
+    return list;
+}
+
 void setTransportOptions(OptionSetter& options, const RequestBounds& bounds,
                          const std::string& proxy, const std::string& trustedCaFile) {
     SET_OPTION(options, CURLOPT_NOSIGNAL, 1L);
@@ -57,6 +63,14 @@ void setTransportOptions(OptionSetter& options, const RequestBounds& bounds,
     SET_OPTION(options, CURLOPT_PROXY, proxy.c_str());
     SET_OPTION(options, CURLOPT_NOPROXY, "");
     if (!trustedCaFile.empty()) SET_OPTION(options, CURLOPT_CAINFO, trustedCaFile.c_str());
+}
+
+void setNameOptions(OptionSetter& options, const CurlSlist& resolve, ResolverGate& gate,
+                    const NameResolution& resolution) {
+    if (resolve) SET_OPTION(options, CURLOPT_RESOLVE, resolve.get());
+    if (resolution.notFound.empty()) return;
+    SET_OPTION(options, CURLOPT_RESOLVER_START_FUNCTION, ResolverGate::beforeLookUp);
+    SET_OPTION(options, CURLOPT_RESOLVER_START_DATA, &gate);
 }
 
 void setTimeOptions(OptionSetter& options, const RequestBounds& bounds, std::uint32_t timeoutMs,

@@ -14,6 +14,7 @@
 
 #include "net/curl_handles.h"
 #include "net/curl_library.h"
+#include "net/name_resolution.h"
 #include "net/request_settings.h"
 #include "net/transfer_watch.h"
 
@@ -71,10 +72,18 @@ bool isPostMethod(std::string_view method);
 // which a POST body would otherwise bring.
 CurlSlist requestHeaders(bool post, std::size_t bodyBytes);
 
+// The answers of `resolution` as CURLOPT_RESOLVE takes them; empty for none.
+CurlSlist resolveList(const NameResolution& resolution);
+
 // Schemes, redirects, the browser's look, and the route: `proxy` (empty goes
 // direct) and the authorities of `trustedCaFile` (empty: the system's store).
 void setTransportOptions(OptionSetter& options, const RequestBounds& bounds,
                          const std::string& proxy, const std::string& trustedCaFile);
+
+// The answers `resolve` gives (set when there are any) and the gate of the
+// names not found (set when there are any).
+void setNameOptions(OptionSetter& options, const CurlSlist& resolve, ResolverGate& gate,
+                    const NameResolution& resolution);
 
 // The connect bound, the whole request's bound (the shorter of the bounds' and
 // the caller's `timeoutMs`, which may be infiniteTimeout) and the stall watch.

@@ -105,6 +105,8 @@ protected:
         bounds.maxBodyBytes = bodyBound;
         bounds.maxRedirects = redirectBound;
         setRequestBounds(bounds);
+        // The host that does not exist is not asked of any resolver.
+        setNameResolution({.notFound = {"no-such-host.invalid"}});
     }
 
     // Counts the connections of a client that would follow an ftp: address.

@@ -38,6 +38,7 @@ protected:
     void TearDown() override {
         setRequestBounds(saved_);
         setRequestWaitHook({});
+        setNameResolution({});
         clearProxyVariables();
     }
 

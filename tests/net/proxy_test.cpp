@@ -19,6 +19,13 @@ namespace {
 
 class ProxyTest : public NetTest {
 protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        // The names these tests have libcurl look up exist nowhere; no
+        // resolver is asked for them.
+        setNameResolution({.notFound = {"search.example.invalid", "proxy.example.invalid"}});
+    }
+
     // Serves what it is asked for as a proxy does, and only an absolute URL.
     RawServer proxy{[](RawConnection& c) {
         const std::string request = c.readRequest();
