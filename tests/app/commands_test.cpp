@@ -532,6 +532,8 @@ TEST_F(CommandsTest, ListKeysActOnTheSelectedRowsLink) {
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(clipboard->text().toStdString(), demoRow(keyword, 1, 3).magnet);
     QTest::keyClick(list, Qt::Key_Return);
+    // Each launch runs in a process of its own: one at a time, so they arrive in order.
+    EXPECT_EQ(opener.linksOnceArrived(1).size(), 1u);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                        list->visualRect(list->model()->index(5, 2)).center());
     EXPECT_EQ(currentRow(list), 5);
