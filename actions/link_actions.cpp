@@ -13,6 +13,7 @@
 #include "text/link_text.h"
 #include "ui/main_window.h"
 #include "ui/toolkit.h"
+#include "ui/window_life.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "ui/main_window.h"
 #include "ui/site_dialog.h"
 #include "ui/toolkit.h"
+#include "ui/window_life.h"
 
 using namespace Qt::StringLiterals;
 

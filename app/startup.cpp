@@ -17,6 +17,7 @@
 #include "search/search_commands.h"
 #include "ui/toolkit.h"
 #include "ui/window_handlers.h"
+#include "ui/window_life.h"
 
 void initGlobals() {
     resultRegex = std::make_unique<RegexObject>();

@@ -18,6 +18,7 @@
 #include "ui/main_window.h"
 #include "ui/toolkit.h"
 #include "ui/window_handlers.h"
+#include "ui/window_life.h"
 
 std::string pageSource;
 int32_t pageCounter = 0;

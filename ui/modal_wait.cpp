@@ -9,6 +9,7 @@
 
 #include "ui/main_window.h"
 #include "ui/toolkit.h"
+#include "ui/window_life.h"
 
 namespace {
 

@@ -6,35 +6,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
-#include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
 #include <utility>
 
-#include "text/codepage.h"
 #include "ui/main_window.h"
-#include "ui/window_handlers.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QPointer<MainWindow> loadedWindow;
-
-std::vector<std::function<void()>>& exitHooks() {
-    static std::vector<std::function<void()>> hooks;
-    return hooks;
-}
-
-void centreOnScreen(QWidget& window) {
-    window.winId();  // a native window knows its frame, so the outer size is measured
-    const QRect screen = window.screen()->geometry();
-    const QSize outer = window.frameGeometry().size();
-    window.move(screen.x() + (screen.width() - outer.width()) / 2,
-                screen.y() + (screen.height() - outer.height()) / 2);
-}
 
 // Fusion draws every kind of control in one themed look on any desktop.
 const QString themedStyle = u"Fusion"_s;
@@ -45,50 +26,6 @@ const QString& startingStyle() {
 }
 
 }  // namespace
-
-// Program text
-
-QString toQString(std::string_view text) {
-    return QString::fromStdU16String(multiByteToWide(text, CodePage::Gb18030));
-}
-
-std::string toProgramText(const QString& text) {
-    return wideToMultiByte(text.toStdU16String());
-}
-
-std::string programText(std::u8string_view utf8) {
-    return utf8ToGbk({reinterpret_cast<const char*>(utf8.data()), utf8.size()});
-}
-
-// Window and message loop
-
-MainWindow& loadWindow(const WindowHandlers& handlers) {
-    delete loadedWindow;
-    loadedWindow = new MainWindow;
-    // Closing the window destroys it and its controls, which ends the message loop.
-    loadedWindow->setAttribute(Qt::WA_DeleteOnClose);
-    connectEvents(*loadedWindow, handlers);
-    centreOnScreen(*loadedWindow);
-    loadedWindow->show();
-    handlers.onWindowCreated();
-    return *loadedWindow;
-}
-
-MainWindow& mainWindow() {
-    if (!loadedWindow) qFatal("mainWindow() used while no window is loaded");
-    return *loadedWindow;
-}
-
-int runMessageLoop() {
-    const int exitCode = QApplication::exec();
-    auto hooks = std::exchange(exitHooks(), {});
-    for (const auto& hook : hooks) hook();
-    return exitCode;
-}
-
-void registerExitHook(std::function<void()> routine) {
-    exitHooks().push_back(std::move(routine));
-}
 
 // Captions and edit boxes
 

@@ -5,45 +5,18 @@
 #include <QPoint>
 #include <QString>
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ui/program_text.h"
 #include "ui/result_list.h"
 
 class BrowserBox;
-class MainWindow;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QWidget;
-struct WindowHandlers;
-
-// Program text meets Qt's Unicode through these conversions and nowhere else.
-
-QString toQString(std::string_view text);
-std::string toProgramText(const QString& text);
-// A UTF-8 source literal as program text, for literals that routines hand to
-// the toolkit operations (the window's own captions stay QString).
-std::string programText(std::u8string_view utf8);
-
-// Window and message loop
-
-// Creates the main window, binds its events to `handlers`, shows it centred on
-// the screen and then raises its created event once. A window loaded before is
-// destroyed first.
-MainWindow& loadWindow(const WindowHandlers& handlers);
-
-// The loaded window; only valid between loadWindow and the window's closing.
-MainWindow& mainWindow();
-
-// Delivers events until the last window is gone, then runs the exit hooks once.
-// Returns the loop's exit code.
-int runMessageLoop();
-
-// `routine` runs once when the program ends, after the message loop.
-void registerExitHook(std::function<void()> routine);
 
 // Captions and edit boxes
 

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "ui/main_window.h"
-#include "ui/toolkit.h"
 
 int SearchCommandScope::depth_ = 0;
 
@@ -27,7 +26,6 @@ bool SearchCommandScope::held() {
 }
 
 namespace {
-
 
 // The control or item a command names, or null when the window has none.
 QPushButton* buttonOf(MainWindow& window, const WindowCommand& command) {
@@ -100,9 +98,4 @@ void connectEvents(MainWindow& window, const WindowHandlers& handlers,
     for (const WindowCommand& command : commands)
         bindCommand(window, command, handlers.*command.handler);
     window.超文本浏览框1->setNavigateHook(handlers.onBrowserNavigate);
-}
-
-void onWindowCreated() {
-    setTheme(1);
-    setText(mainWindow().搜索编辑框, programText(u8"老炮儿"));
 }

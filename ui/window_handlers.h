@@ -87,7 +87,3 @@ struct WindowHandlers {
 // is bound.
 void connectEvents(MainWindow& window, const WindowHandlers& handlers,
                    std::span<const WindowCommand> commands = windowCommands());
-
-// The main window's own handler for its created event: switches the theme on
-// and puts the default keyword into the search box.
-void onWindowCreated();

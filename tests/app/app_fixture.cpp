@@ -14,6 +14,7 @@
 #include "ui/result_list.h"
 #include "ui/toolkit.h"
 #include "ui/window_handlers.h"
+#include "ui/window_life.h"
 
 void AppFixture::SetUp() {
     pageCounter = 0;

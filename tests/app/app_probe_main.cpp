@@ -40,6 +40,7 @@
 #include "text/codepage.h"
 #include "ui/main_window.h"
 #include "ui/toolkit.h"
+#include "ui/window_life.h"
 
 namespace {
 

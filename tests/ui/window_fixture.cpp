@@ -7,6 +7,7 @@
 
 #include "ui/result_list.h"
 #include "ui/toolkit.h"
+#include "ui/window_life.h"
 
 void WindowFixture::TearDown() {
     delete window_;

@@ -21,6 +21,7 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/result_list.h"
 #include "ui/toolkit.h"
+#include "ui/window_life.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "tests/ui/window_fixture.h"
 #include "ui/toolkit.h"
+#include "ui/window_life.h"
 
 namespace {
 
