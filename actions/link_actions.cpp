@@ -20,14 +20,6 @@ namespace {
 constexpr std::array<std::string_view, 6> downloadSchemes{"magnet",  "http",     "https",
                                                           "thunder", "flashget", "qqdl"};
 
-// The ASCII letters before the link's first ':', or the empty view when
-// anything else comes first.
-std::string_view schemeOf(std::string_view link) {
-    const auto end = std::find_if_not(link.begin(), link.end(), isAsciiLetter);
-    if (end == link.begin() || end == link.end() || *end != ':') return {};
-    return link.substr(0, std::size_t(end - link.begin()));
-}
-
 bool isDownloadScheme(std::string_view scheme) {
     return std::any_of(
         downloadSchemes.begin(), downloadSchemes.end(),

@@ -2,11 +2,6 @@
 
 #include "text/ascii.h"
 
-std::string schemeOf(std::string_view url) {
-    const std::size_t end = url.find("://");
-    return end == std::string_view::npos ? std::string() : asciiLowered(url.substr(0, end));
-}
-
 bool isWebScheme(std::string_view scheme) {
     return scheme == "http" || scheme == "https";
 }

@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-// The scheme of `url`, lower-cased; empty when it has none.
-std::string schemeOf(std::string_view url);
+#include "text/link_text.h"  // schemeOf, the one reader of a scheme
 
 // http or https, the only schemes a request may use.
 bool isWebScheme(std::string_view scheme);

@@ -7,6 +7,7 @@
 #include "build_config.h"
 #include "text/ascii.h"
 #include "text/codepage.h"
+#include "text/link_text.h"
 
 std::string searchScheme = "http";
 std::string searchHost = buildConfig::searchHost;
@@ -166,9 +167,9 @@ std::optional<SiteAddress> parseSiteAddress(std::string_view text, std::string& 
         reason = *bad;
         return std::nullopt;
     }
-    const auto schemeEnd = text.find("://");
-    const std::string scheme = asciiLowered(text.substr(0, schemeEnd));
-    if (schemeEnd == std::string_view::npos || (scheme != "http" && scheme != "https")) {
+    const std::string scheme = schemeOf(text);
+    const std::size_t schemeEnd = scheme.size();
+    if ((scheme != "http" && scheme != "https") || text.substr(schemeEnd, 3) != "://") {
         reason = "it does not start with http:// or https://";
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "text/link_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -128,4 +129,15 @@ std::string decodeCharacterReferences(std::string_view utf8) {
         }
     }
     return decoded;
+}
+
+std::string schemeOf(std::string_view address) {
+    const auto isSchemeCharacter = [](char c) {
+        return isAsciiLetter(c) || isAsciiDigit(c) || c == '+' || c == '-' || c == '.';
+    };
+    const std::size_t colon = address.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !isAsciiLetter(address.front())) return {};
+    const std::string_view scheme = address.substr(0, colon);
+    if (!std::all_of(scheme.begin(), scheme.end(), isSchemeCharacter)) return {};
+    return asciiLowered(scheme);
 }

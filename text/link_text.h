@@ -7,6 +7,12 @@
 #include <string>
 #include <string_view>
 
+// The scheme an address or a link starts with, in lower case: an ASCII letter,
+// then letters, digits, '+', '-' or '.', up to the first ':'; empty when it
+// starts with none. The one reader of a scheme: the window's links, the site
+// the user names, the request and the scanner's inputs all ask it.
+std::string schemeOf(std::string_view address);
+
 // Characters that change how the text around them is read rather than being
 // read themselves: C0 controls, DEL, C1 controls (U+0080..U+009F), and the
 // bidirectional controls and marks (U+061C, U+200E, U+200F, U+202A..U+202E,

@@ -75,4 +75,30 @@ TEST(UnsafeCharacters, LeftOutOfATextByteForByte) {
     }
 }
 
+// The scheme of an address or link, as RFC 3986 writes it: a letter, then
+// letters, digits, '+', '-' or '.', before the first ':'.
+TEST(SchemeOf, ReadsTheSchemeInLowerCase) {
+    struct Case {
+        std::string_view address;
+        std::string_view scheme;
+    };
+    const Case cases[] = {
+        {"http://example.org", "http"},
+        {"HTTPS://example.org", "https"},
+        {"magnet:?xt=urn:btih:abc", "magnet"},
+        {"Thunder://QUFodHRw", "thunder"},
+        {"svn+ssh://host/x", "svn+ssh"},
+        {"a1.b-c:rest", "a1.b-c"},
+        {"127.0.0.1:8765/s/x", ""},  // starts with a digit: a host, not a scheme
+        {"localhost:8765", "localhost"},
+        {"/etc/passwd", ""},
+        {":http", ""},
+        {"ht tp://x", ""},
+        {"页面:x", ""},
+        {"no colon", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(schemeOf(c.address), c.scheme) << c.address;
+}
+
 }  // namespace

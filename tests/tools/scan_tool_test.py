@@ -175,7 +175,9 @@ class ScanToolTest(unittest.TestCase):
         try:
             site.stdout.readline()  # the site says where it listens once it does
             base = 'http://127.0.0.1:%d/s/%%E4%%B8%%AD' % port
-            result = run([base, base + '/1', base + '/5'])
+            # The scheme in any letter case, as the window takes the site's.
+            upper = 'HTTP://127.0.0.1:%d/s/%%E4%%B8%%AD' % port
+            result = run([base, upper + '/1', base + '/5'])
         finally:
             site.terminate()
             site.wait(timeout=10)

@@ -29,8 +29,11 @@ namespace {
 // A usage error, an input that cannot be read, or a run cut short.
 constexpr int exitError = 2;
 
+// A web address in any letter case, as the window takes the site's.
 bool isWebAddress(const std::string& input) {
-    return input.starts_with("http://") || input.starts_with("https://");
+    const std::string scheme = schemeOf(input);
+    return (scheme == "http" || scheme == "https") &&
+           std::string_view(input).substr(scheme.size()).starts_with("://");
 }
 
 // An open file descriptor, closed when it goes; standard input stays open.
