@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/failure_words.h"
 #include "net/fetch_url.h"
 #include "search/row_scan.h"
 #include "search/row_search.h"
@@ -142,43 +143,6 @@ std::string fillIn(std::u8string_view pattern, std::string_view value) {
     const std::size_t at = pattern.find(u8"{}");
     return programText(pattern.substr(0, at)) + std::string(value) +
            programText(pattern.substr(at + 2));
-}
-
-// How a failure is told: the one short reason of the status line, and a
-// sentence around the host ("{}") for the detail, which libcurl's words follow.
-struct FailureWords {
-    std::u8string_view reason;
-    std::u8string_view detail;
-};
-
-FailureWords wordsFor(FetchFailure failure) {
-    switch (failure) {
-        case FetchFailure::none:
-            return {u8"站点错误", u8"{} 的回应是错误页，页面中没有结果"};
-        case FetchFailure::couldNotConnect:
-            return {u8"无法连接", u8"无法连接到 {}"};
-        case FetchFailure::hostNotFound:
-            return {u8"找不到站点", u8"找不到站点 {}"};
-        case FetchFailure::timedOut:
-            return {u8"连接超时", u8"{} 在时限内没有应答"};
-        case FetchFailure::tooLarge:
-            return {u8"响应过大", u8"{} 的响应超过了大小上限"};
-        case FetchFailure::cutShort:
-            return {u8"响应不完整", u8"{} 的响应在中途断开"};
-        case FetchFailure::tooManyRedirects:
-            return {u8"重定向过多", u8"{} 的重定向次数过多"};
-        case FetchFailure::refusedScheme:
-            return {u8"无法连接", u8"{} 的地址或其重定向不是 http 或 https"};
-        case FetchFailure::certificateNotTrusted:
-            return {u8"证书无效", u8"{} 的证书无法验证"};
-        case FetchFailure::proxyFailed:
-            return {u8"代理失败", u8"经代理无法连接到 {}"};
-        case FetchFailure::cancelled:
-            return {u8"已取消", u8"已取消对 {} 的请求"};
-        case FetchFailure::other:
-            break;
-    }
-    return {u8"无法连接", u8"向 {} 的请求没有完成"};
 }
 
 // Seconds in "%.13g" form, always with a dot: snprintf would follow the C
@@ -346,14 +310,14 @@ std::string pageDetail(std::int64_t pageOrdinal, std::size_t rows) {
 
 std::string failureMessage(const FetchOutcome& outcome) {
     std::string message =
-        programText(u8"采集失败：") + programText(wordsFor(outcome.failure).reason);
+        programText(u8"采集失败：") + programText(failureWords(outcome.failure).reason);
     if (outcome.failure == FetchFailure::none) message += " " + std::to_string(outcome.httpStatus);
     return message;
 }
 
 std::string failureDetail(const FetchOutcome& outcome, uint32_t startTicks, uint32_t endTicks) {
     const std::string host = outcome.host.empty() ? programText(u8"站点") : outcome.host;
-    std::string detail = fillIn(wordsFor(outcome.failure).detail, host);
+    std::string detail = fillIn(failureWords(outcome.failure).detail, host);
     if (outcome.failure == FetchFailure::none)
         detail +=
             programText(u8"（HTTP ") + std::to_string(outcome.httpStatus) + programText(u8"）");

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "net/failure_words.h"
 #include "net/fetch_url.h"
 #include "regex/pcre2_pattern.h"
 #include "regex/regex_object.h"
@@ -99,39 +100,8 @@ std::optional<std::string> readInput(const std::string& name, std::string& probl
     return bytes;
 }
 
-// What a fetch that failed ended with, for the terminal.
-const char* fetchProblemWords(FetchFailure failure) {
-    switch (failure) {
-        case FetchFailure::none:
-            return "answered";
-        case FetchFailure::couldNotConnect:
-            return "could not connect to";
-        case FetchFailure::hostNotFound:
-            return "could not find";
-        case FetchFailure::timedOut:
-            return "timed out at";
-        case FetchFailure::tooLarge:
-            return "sent a response over the size bound from";
-        case FetchFailure::cutShort:
-            return "cut the response short at";
-        case FetchFailure::tooManyRedirects:
-            return "redirected too often at";
-        case FetchFailure::refusedScheme:
-            return "is not an http(s) address, or redirects to one that is not, at";
-        case FetchFailure::certificateNotTrusted:
-            return "has a certificate that is not trusted at";
-        case FetchFailure::proxyFailed:
-            return "could not be reached through the proxy at";
-        case FetchFailure::cancelled:
-            return "was cancelled at";
-        case FetchFailure::other:
-            break;
-    }
-    return "failed at";
-}
-
 std::string fetchProblem(const FetchOutcome& outcome) {
-    std::string problem = fetchProblemWords(outcome.failure);
+    std::string problem(failureWords(outcome.failure).english);
     problem += ' ' + (outcome.host.empty() ? std::string("the address") : outcome.host);
     if (!outcome.message.empty()) problem += " (" + outcome.message + ")";
     return problem;
