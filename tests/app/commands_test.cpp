@@ -129,6 +129,7 @@ class CommandsTest : public AppFixture {
 protected:
     void TearDown() override {
         releaseSilence();
+        setNameResolution({});
         AppFixture::TearDown();
     }
 
@@ -350,8 +351,13 @@ TEST_F(CommandsTest, FailedRequestKeepsTheListAndNamesTheReason) {
         {"refused port", [this] { serveNothing(); }, "无法连接", "无法连接到 ", false},
         {"503 without rows", [&] { serveStatus(503); }, "站点错误 503", "", true},
         {"404 without rows", [&] { serveStatus(404); }, "站点错误 404", "", true},
-        {"unknown host", [] { searchHost = "vantrel-test.invalid"; }, "找不到站点", "找不到站点 ",
-         false},
+        // The name resolves to nothing without asking the machine's resolver.
+        {"unknown host",
+         [] {
+             setNameResolution({.notFound = {"vantrel-test.invalid"}});
+             searchHost = "vantrel-test.invalid";
+         },
+         "找不到站点", "找不到站点 ", false},
         {"body over the size bound",
          [&] {
              serve(serveDemo);
@@ -364,6 +370,7 @@ TEST_F(CommandsTest, FailedRequestKeepsTheListAndNamesTheReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setRequestBounds(saved);
+        setNameResolution({});
         listTwoPages();
         c.breakSite();
         const std::size_t asked = requestedPaths().size();
