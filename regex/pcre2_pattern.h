@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "regex/regex_object.h"
+#include "regex/regex_failure.h"
 
 struct Pcre2CodeDeleter {
     void operator()(pcre2_code_16* p) const noexcept { pcre2_code_free_16(p); }

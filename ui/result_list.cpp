@@ -14,7 +14,7 @@
 #include <iterator>
 #include <utility>
 
-#include "ui/toolkit.h"
+#include "ui/program_text.h"
 
 using namespace Qt::StringLiterals;
 
