@@ -11,28 +11,12 @@
 #include <system_error>
 
 #include "build_config.h"
+#include "text/unicode.h"
 
 namespace {
 
 constexpr std::string_view siteOption = "--site";
 constexpr auto siteKey = "site";
-
-// A value the user gave, as an error quotes it: at most its first 200
-// characters, so that no argument can flood the terminal or a message box.
-std::string quoted(std::string_view value) {
-    constexpr std::size_t shownCharacters = 200;
-    std::size_t characters = 0;
-    std::size_t end = 0;
-    for (; end < value.size(); ++end) {
-        // A UTF-8 lead byte or an ASCII byte starts a character.
-        if ((static_cast<unsigned char>(value[end]) & 0xC0) != 0x80 &&
-            ++characters > shownCharacters)
-            break;
-    }
-    if (end == value.size()) return std::string(value);
-    return std::string(value.substr(0, end)) + "... (" + std::to_string(value.size()) +
-           " bytes in all)";
-}
 
 CommandLine answer(CommandLine::Action action, std::string error = {}) {
     CommandLine commandLine;
@@ -72,9 +56,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument.starts_with(std::string(siteOption) + "=")) {
             if (!takeSite(argument.substr(siteOption.size() + 1), commandLine)) return commandLine;
         } else if (argument.starts_with("-")) {
-            return failure("unknown option " + quoted(argument));
+            return failure("unknown option " + quotedForMessage(argument));
         } else {
-            return failure("unexpected argument " + quoted(argument));
+            return failure("unexpected argument " + quotedForMessage(argument));
         }
     }
     return commandLine;

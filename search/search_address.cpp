@@ -8,6 +8,7 @@
 #include "text/ascii.h"
 #include "text/codepage.h"
 #include "text/link_text.h"
+#include "text/unicode.h"
 
 std::string searchScheme = "http";
 std::string searchHost = buildConfig::searchHost;
@@ -127,16 +128,16 @@ std::optional<std::string> badHost(std::string_view host) {
     if (host.empty()) return "it names no host";
     if (host.front() == '[') {
         if (host.size() < 2 || host.back() != ']' || !isIpv6(host.substr(1, host.size() - 2)))
-            return std::string(host) + " is not a valid bracketed IPv6 address";
+            return quotedForMessage(host) + " is not a valid bracketed IPv6 address";
         return std::nullopt;
     }
     // A name whose last label is a number would be read as an IPv4 address.
     const std::string_view lastLabel = host.substr(host.rfind('.') + 1);
     if (allDigits(lastLabel)) {
-        if (!isIpv4(host)) return std::string(host) + " is not a valid IPv4 address";
+        if (!isIpv4(host)) return quotedForMessage(host) + " is not a valid IPv4 address";
         return std::nullopt;
     }
-    if (!isHostName(host)) return std::string(host) + " is not a valid host name";
+    if (!isHostName(host)) return quotedForMessage(host) + " is not a valid host name";
     return std::nullopt;
 }
 

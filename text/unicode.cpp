@@ -90,3 +90,15 @@ void appendUtf16AsUtf8(std::u16string_view utf16, std::string& out) {
         appendUtf8(isSurrogate(cp) ? replacementCharacter : cp, out);
     }
 }
+
+std::string quotedForMessage(std::string_view utf8, std::size_t characters) {
+    std::size_t seen = 0;
+    std::size_t end = 0;
+    for (; end < utf8.size(); ++end) {
+        // An ASCII byte or a lead byte starts a character.
+        if ((static_cast<unsigned char>(utf8[end]) & 0xC0) != 0x80 && ++seen > characters) break;
+    }
+    if (end == utf8.size()) return std::string(utf8);
+    return std::string(utf8.substr(0, end)) + "... (" + std::to_string(utf8.size()) +
+           " bytes in all)";
+}

@@ -65,3 +65,8 @@ void appendUtf8AsUtf16(std::string_view utf8, std::u16string& out);
 
 // Appends the UTF-8 form of `utf16`; a lone surrogate becomes U+FFFD.
 void appendUtf16AsUtf8(std::u16string_view utf16, std::string& out);
+
+// A value the user gave, as a message quotes it: its first `characters`
+// characters (UTF-8 sequences), and when it is longer, "..." and its length
+// in bytes, so that no value can flood a terminal or a message box.
+std::string quotedForMessage(std::string_view utf8, std::size_t characters = 200);

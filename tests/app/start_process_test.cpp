@@ -150,6 +150,13 @@ TEST(StartProcess, SettingsFileThatIsNoSmallPlainFileIsRefused) {
              return file.open(QIODevice::WriteOnly) && file.resize(qint64{1} << 30);
          },
          ": the file is larger than 64 KiB"},
+        {"a site value of 60,000 characters",
+         [](const QString& path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) &&
+                    file.write("[General]\nsite=https://" + QByteArray(60'000, 'a') + "\n") > 0;
+         },
+         ": site: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,7 +166,10 @@ TEST(StartProcess, SettingsFileThatIsNoSmallPlainFileIsRefused) {
         const ChildRun run = runVantrel({}, childEnvironment(home, noDisplay));
         ASSERT_TRUE(run.finished) << "the start did not end";
         EXPECT_EQ(run.exitCode, 2) << run.errors;
-        EXPECT_TRUE(has(run.errors, "vantrel: " + settingsFile(home) + c.errorHas)) << run.errors;
+        EXPECT_TRUE(has(run.errors, "vantrel: " + settingsFile(home) + c.errorHas))
+            << run.errors.substr(0, 500);
+        // The value is not quoted whole, whatever its size.
+        EXPECT_LT(run.errors.size(), 4000u);
     }
 }
 

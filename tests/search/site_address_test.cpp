@@ -149,3 +149,23 @@ TEST(SetSearchSite, AddressesUseTheNamedSite) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bad host is quoted in the reason at most 200 characters long.
+TEST(ParseSiteAddress, ABadHostIsQuotedShort) {
+    for (const std::string& host : {std::string(60'000, 'a') + "-", "1." + std::string(5'000, '2'),
+                                    "[" + std::string(999, ':') + "]"}) {
+        std::string reason;
+        EXPECT_FALSE(parseSiteAddress("https://" + host, reason));
+        EXPECT_TRUE(reason.starts_with(host.substr(0, 200) + "... (" + std::to_string(host.size()) +
+                                       " bytes in all) is not"))
+            << reason.substr(0, 300);
+        EXPECT_LT(reason.size(), 300u);
+    }
+    std::string reason;
+    EXPECT_FALSE(parseSiteAddress("https://exa_mple.org", reason));
+    EXPECT_EQ(reason, "exa_mple.org is not a valid host name");
+}
+
+}  // namespace

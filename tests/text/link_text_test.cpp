@@ -4,6 +4,7 @@
 #include <string>
 
 #include "text/link_text.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -99,6 +100,20 @@ TEST(SchemeOf, ReadsTheSchemeInLowerCase) {
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(schemeOf(c.address), c.scheme) << c.address;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QuotedForMessage, KeepsTheFirstCharactersAndTellsTheLength) {
+    EXPECT_EQ(quotedForMessage("short"), "short");
+    EXPECT_EQ(quotedForMessage(std::string(200, 'x')), std::string(200, 'x'));
+    EXPECT_EQ(quotedForMessage(std::string(201, 'x')),
+              std::string(200, 'x') + "... (201 bytes in all)");
+    // Characters, not bytes: a three-byte character is not cut in half.
+    EXPECT_EQ(quotedForMessage("中文字", 2), "中文... (9 bytes in all)");
+    EXPECT_EQ(quotedForMessage("", 0), "");
 }
 
 }  // namespace
