@@ -254,6 +254,14 @@ class ScanToolTest(unittest.TestCase):
                     self.assertEqual(result.stdout, b'')
                     self.assertIn(b'vantrel-scan:', result.stderr)
 
+    def test_a_huge_unknown_option_is_quoted_short(self):
+        option = '--' + 'x' * 100000
+        result = run([option, PAGE])
+        self.assertEqual(result.returncode, 2)
+        first = result.stderr.decode('utf-8').splitlines()[0]
+        self.assertIn(option[:200] + '... (100002 bytes in all)', first)
+        self.assertLess(len(first), 300)
+
     def test_a_read_error_names_the_input_and_the_systems_reason(self):
         with tempfile.TemporaryDirectory() as tmp:
             path = lambda name: os.path.join(tmp, name)  # noqa: E731

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "text/unicode.h"
+
 const char* const scanUsage =
     "usage: vantrel-scan [--time-budget MS] [FILE|URL...]\n"
     "       vantrel-scan --pattern PATTERN_FILE [--case-sensitive] [--single-line]\n"
@@ -72,7 +74,7 @@ std::optional<ScanOptions> parseScanOptions(int argc, char** argv, std::string& 
         } else if (arg == "--first-only") {
             options.globalSearch = false;
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-            error = "unknown option " + std::string(arg);
+            error = "unknown option " + quotedForMessage(arg);
             return std::nullopt;
         } else {
             options.inputs.emplace_back(arg);
