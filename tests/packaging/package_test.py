@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Vantrel installed as a desktop program: the tree `cmake --install` lays into a
 DESTDIR, the desktop validators' verdicts on it, and the Debian package of it with
-what Debian asks of a package (copyright, changelog, manual pages, lintian's verdict)."""
+what Debian asks of a package (copyright, changelog, manual pages, lintian's verdict,
+programs hardened as Debian builds them)."""
 import configparser
 import gzip
+import json
 import os
 import re
+import shlex
 import shutil
 import socket
 import stat
@@ -15,7 +18,7 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-CMAKE = CPACK = BUILD = VERSION = None
+CMAKE = CPACK = BUILD = VERSION = COMPILER = HARDENING = None
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 APP_ID = 'io.github.vantrel.Vantrel'
 PREFIX = '/usr/local'
@@ -41,6 +44,21 @@ DEP5_FORMAT = 'https://www.debian.org/doc/packaging-manuals/copyright-format/1.0
 RUNTIME_PACKAGES = ('libqt6widgets6', 'libqt6gui6', 'libqt6core6', 'qt6-qpa-plugins',
                     'libcurl4', 'libpcre2-16-0', 'fonts-wqy-microhei', 'libc6', 'libstdc++6',
                     'qt6-translations-l10n')
+
+
+# Programs whose calls that _FORTIFY_SOURCE could check all write into buffers
+# whose size is known only at run time, so no checked variant is linked in and
+# neither hardening-check nor lintian can see that they are built with it; the
+# compile commands show it instead (CompiledWithHardening).
+FORTIFY_UNSEEN = {
+    'bin/vantrel': 'memcpy, memmove and memset, on Qt and standard containers',
+    'bin/vantrel-scan': 'read() into the std::vector that holds the page (tools/scan/main.cpp)',
+}
+
+# What the build promises (tests/packaging/CMakeLists.txt): a sanitizer build
+# is no release and skips the hardening checks; a build that does not optimise
+# goes without _FORTIFY_SOURCE.
+HARDENED_WITH_FORTIFY, HARDENED_WITHOUT_FORTIFY, SANITIZER_BUILD = 'fortify', 'no-fortify', 'sanitizer'
 
 
 def run(args, **kwargs):
@@ -129,6 +147,56 @@ def read_desktop_entry(path):
     parser.optionxform = str  # keys are case-sensitive and carry [locale]
     parser.read(path, encoding='utf-8')
     return parser['Desktop Entry']
+
+
+def c_library_marks_cet():
+    """Whether the C library's start files, linked into every program, carry the
+    x86 CET marking. The linker marks a program only when all it links is marked,
+    so without it no program passes hardening-check's control-flow test, whatever
+    its own code (Debian 12's C library is built without CET)."""
+    start_file = run([COMPILER, '-print-file-name=crti.o']).stdout.strip()
+    notes = run(['readelf', '--notes', start_file])
+    return 'x86 feature: IBT, SHSTK' in notes.stdout
+
+
+def read_hardening_check(text):
+    """hardening-check's report on one program: {feature: verdict}."""
+    return dict(re.findall(r'(?m)^ (\S[^:\n]*): (.*)$', text))
+
+
+def last_option(arguments, pattern):
+    """The last compiler argument that matches `pattern`, which is the one that counts."""
+    found = [a for a in arguments if re.fullmatch(pattern, a)]
+    return found[-1] if found else None
+
+
+class CompiledWithHardening(unittest.TestCase):
+    """Every source of the programs compiled with the hardening Debian builds with;
+    the programs themselves are looked at in DebianPackage."""
+
+    def test_every_source_of_the_programs_has_the_hardening_flags(self):
+        if HARDENING == SANITIZER_BUILD:
+            self.skipTest('a sanitizer build: its programs are not the ones released')
+        with open(os.path.join(BUILD, 'compile_commands.json'), encoding='utf-8') as f:
+            commands = json.load(f)
+        outside = tuple(os.path.join(SOURCE, folder) + os.sep for folder in ('tests', 'bench', 'fuzz'))
+        sources = [c for c in commands if not os.path.abspath(c['file']).startswith(outside)]
+        self.assertGreater(len(sources), 20)
+        machine = run([COMPILER, '-dumpmachine']).stdout
+        for command in sources:
+            arguments = command['arguments'] if 'arguments' in command else shlex.split(command['command'])
+            with self.subTest(source=os.path.relpath(command['file'], SOURCE)):
+                self.assertEqual(last_option(arguments, r'-f(no-)?stack-protector.*'),
+                                 '-fstack-protector-strong')
+                self.assertEqual(last_option(arguments, r'-f(no-)?stack-clash-protection'),
+                                 '-fstack-clash-protection')
+                self.assertIn('-Werror=format-security', arguments)
+                if machine.startswith('x86_64'):
+                    self.assertEqual(last_option(arguments, r'-fcf-protection(=.*)?'), '-fcf-protection')
+                if HARDENING == HARDENED_WITH_FORTIFY:
+                    self.assertRegex(last_option(arguments, r'-[DU]_FORTIFY_SOURCE(=.*)?') or '',
+                                     r'^-D_FORTIFY_SOURCE=[2-9]$')
+                    self.assertNotIn(last_option(arguments, r'-O.*'), (None, '-O0'))
 
 
 class InstalledTree(unittest.TestCase):
@@ -226,6 +294,8 @@ class InstalledTree(unittest.TestCase):
 
 
 class DebianPackage(unittest.TestCase):
+    lintian_result = None
+
     @classmethod
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp(prefix='vantrel-deb-')
@@ -385,16 +455,65 @@ class DebianPackage(unittest.TestCase):
                 for word in words:
                     self.assertIn(word, shown.stdout)
 
+    def lintian(self):
+        """lintian's verdict on the package, with its informational tags (-I); run once."""
+        if DebianPackage.lintian_result is None:
+            self.assertIsNotNone(shutil.which('lintian'),
+                                 'lintian is missing; scripts/packages.sh lists it among the test packages')
+            DebianPackage.lintian_result = run(['lintian', '--fail-on', 'error,warning', '--info',
+                                                '--display-info', '--pedantic', self.deb])
+            print(f'lintian: exit {DebianPackage.lintian_result.returncode}\n'
+                  f'{DebianPackage.lintian_result.stdout}', file=sys.stderr)
+        return DebianPackage.lintian_result
+
     def test_lintian_finds_no_error_or_warning(self):
-        self.assertIsNotNone(shutil.which('lintian'),
-                             'lintian is missing; scripts/packages.sh lists it among the test packages')
-        result = run(['lintian', '--fail-on', 'error,warning', '--info', '--pedantic', self.deb])
-        print(f'lintian: exit {result.returncode}\n{result.stdout}', file=sys.stderr)
+        result = self.lintian()
         complaints = [line for line in result.stdout.splitlines() if line[:2] in ('E:', 'W:')]
         self.assertEqual(complaints, [])
         self.assertEqual(result.returncode, 0, result.stderr)
 
+    def test_lintian_finds_no_lack_of_hardening(self):
+        if HARDENING == SANITIZER_BUILD:
+            self.skipTest('a sanitizer build: its programs are not the ones released')
+        tags = re.findall(r'(?m)^[A-Z]: vantrel(?: \S+)?: (hardening-\S+)(?: \[usr/(\S+)\])?',
+                          self.lintian().stdout)
+        unseen = {('hardening-no-fortify-functions', program) for program in FORTIFY_UNSEEN}
+        self.assertEqual([tag for tag in tags if tag not in unseen], [])
+
+    def test_programs_pass_hardening_check(self):
+        if HARDENING == SANITIZER_BUILD:
+            self.skipTest('a sanitizer build: its programs are not the ones released')
+        self.assertIsNotNone(shutil.which('hardening-check'),
+                             'hardening-check is missing; scripts/packages.sh lists devscripts, which has it')
+        options = []
+        if not c_library_marks_cet():
+            print('hardening-check: the C library has no CET marking, control flow is not checked',
+                  file=sys.stderr)
+            options.append('--nocfprotection')
+        if HARDENING == HARDENED_WITHOUT_FORTIFY:
+            options.append('--nofortify')
+        for program in PROGRAMS:
+            with self.subTest(program=program):
+                result = run(['hardening-check', '--verbose', *options, self.path(program)])
+                print(result.stdout + result.stderr, file=sys.stderr)
+                verdicts = read_hardening_check(result.stdout)
+                for feature in ('Position Independent Executable', 'Stack protected', 'Read-only relocations',
+                                'Immediate binding'):
+                    self.assertEqual(verdicts.get(feature), 'yes', feature)
+                # "unknown" when no function of the program has a frame large enough to probe.
+                self.assertRegex(verdicts.get('Stack clash protection', ''),
+                                 r'^(yes|unknown, no -fstack-clash)')
+                if '--nocfprotection' not in options:
+                    self.assertEqual(verdicts.get('Control flow integrity'), 'yes')
+                fortify = verdicts.get('Fortify Source functions', '')
+                unseen = program in FORTIFY_UNSEEN and fortify == 'no, only unprotected functions found!'
+                if HARDENING == HARDENED_WITH_FORTIFY and not unseen:
+                    self.assertTrue(fortify.startswith('yes'), fortify)
+                # Its only failure is then the one FORTIFY_UNSEEN explains.
+                if not unseen:
+                    self.assertEqual(result.returncode, 0, result.stdout)
+
 
 if __name__ == '__main__':
-    CMAKE, CPACK, BUILD, VERSION = sys.argv[1:5]
+    CMAKE, CPACK, BUILD, VERSION, COMPILER, HARDENING = sys.argv[1:7]
     unittest.main(argv=sys.argv[:1], verbosity=2)
