@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12), builds into build/ and runs every
-# test; then builds again with address and undefined-behaviour sanitizers into
-# build-sanitize/ and runs every test once more (skip that pass with
-# VANTREL_SKIP_SANITIZE=1); then runs each fuzz target for 20 seconds on its
-# corpus (skip with VANTREL_SKIP_FUZZ=1). Each pass's time is printed at its end.
+# test; then builds the text tests with the portable code in place of SSE2 into
+# build-portable/ and runs them; then builds again with address and
+# undefined-behaviour sanitizers into build-sanitize/ and runs every test once
+# more (skip that pass with VANTREL_SKIP_SANITIZE=1); then runs each fuzz target
+# for 20 seconds on its corpus (skip with VANTREL_SKIP_FUZZ=1). Each pass's time
+# is printed at its end.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
@@ -21,6 +23,14 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR=
 cmake --build build
 ctest --test-dir build --output-on-failure --timeout 600 -j "$jobs"
 phase_done "build and tests"
+
+# The text library and its tests only, with the code every architecture
+# without SSE2 builds.
+cmake -S . -B build-portable -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_PORTABLE_TEXT=ON \
+      -DVANTREL_WERROR=ON -DVANTREL_BUILD_BENCH=OFF
+cmake --build build-portable --target text_test
+build-portable/bin/text_test
+phase_done "portable text tests"
 
 if [ "${VANTREL_SKIP_SANITIZE:-0}" != 1 ]; then
     cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_WERROR=ON \

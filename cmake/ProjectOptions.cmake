@@ -10,6 +10,10 @@ if(VANTREL_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(VANTREL_PORTABLE_TEXT)
+    add_compile_definitions(VANTREL_PORTABLE_TEXT)
+endif()
+
 # Fuzz build: the libraries are instrumented for coverage (fuzzer-no-link) so
 # libFuzzer's guidance reaches into them; the fuzz targets add -fsanitize=fuzzer
 # for the driver. Undefined behaviour aborts, so the fuzzer reports it as a crash.
