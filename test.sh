@@ -3,9 +3,10 @@
 # test; then builds the text tests with the portable code in place of SSE2 into
 # build-portable/ and runs them; then builds again with address and
 # undefined-behaviour sanitizers into build-sanitize/ and runs every test once
-# more (skip that pass with VANTREL_SKIP_SANITIZE=1); then runs each fuzz target
-# for 20 seconds on its corpus (skip with VANTREL_SKIP_FUZZ=1). Each pass's time
-# is printed at its end.
+# more (skip that pass with VANTREL_SKIP_SANITIZE=1); then builds the tests that
+# run threads with the thread sanitizer into build-tsan/ and runs them (skip
+# with VANTREL_SKIP_TSAN=1); then runs each fuzz target for 20 seconds on its
+# corpus (skip with VANTREL_SKIP_FUZZ=1). Each pass's time is printed at its end.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
@@ -40,6 +41,56 @@ if [ "${VANTREL_SKIP_SANITIZE:-0}" != 1 ]; then
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         ctest --test-dir build-sanitize --output-on-failure --timeout 900 -j "$jobs"
     phase_done "sanitizer build and tests"
+fi
+
+if [ "${VANTREL_SKIP_TSAN:-0}" != 1 ]; then
+    # The test programs whose code runs threads: the request worker, its cancel
+    # and wake-up (net/), the regex engine's cancel from another thread and the
+    # row search worker (regex/, search/), the launcher's watcher (actions/), and
+    # the window driving both workers (app/, hostile/).
+    tsan_programs=(regex_test net_test search_core_test search_commands_test vantrel_actions_test
+                   vantrel_actions_hand_off_test vantrel_app_test vantrel_hostile_test)
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_TSAN=ON -DVANTREL_WERROR=ON \
+          -DVANTREL_BUILD_BENCH=OFF
+    cmake --build build-tsan --target "${tsan_programs[@]}"
+    # Left out, as the passes above run them: these two take the row search of
+    # their page to end before the status line is looked at again, so the
+    # sanitizer's slowdown shows them a wait message with the whole body's size.
+    tsan_left_out=(CommandsTest.StatusLineShowsTheWaitAndWhatHasArrived
+                   AppProcess.StatusLineTellsTheWaitThenTheResult)
+    # ctest lists every test of the project; those of the programs built are
+    # picked by number (ctest -I), and each program must have some.
+    ctest --test-dir build-tsan --show-only=json-v1 >build-tsan/tests.json
+    python3 - build-tsan/tests.json "$PWD/build-tsan/bin" "${tsan_programs[@]}" -- "${tsan_left_out[@]}" \
+        >build-tsan/tsan-tests.txt <<'EOF'
+import json, os, sys
+listing, folder = sys.argv[1], os.path.realpath(sys.argv[2])
+split = sys.argv.index('--')
+programs, left_out = sys.argv[3:split], set(sys.argv[split + 1:])
+paths = {os.path.join(folder, p): p for p in programs}
+picked, found = [], set()
+for number, test in enumerate(json.load(open(listing))['tests'], 1):
+    ran = {paths[a] for a in map(os.path.realpath, test.get('command', [])) if a in paths}
+    found |= ran
+    if ran and test['name'] in left_out:
+        left_out.discard(test['name'])
+    elif ran:
+        picked.append(str(number))
+if set(programs) - found:
+    sys.exit('no test runs ' + ', '.join(sorted(set(programs) - found)))
+if left_out:
+    sys.exit('no test of those programs is named ' + ', '.join(sorted(left_out)))
+print(','.join(['0', '0', '0'] + picked))
+EOF
+    # halt_on_error: the first report fails the test. die_after_fork=0: QProcess
+    # starts a child through clone() sharing the parent's memory until exec, so
+    # the sanitizer's "forked from a threaded process" mark for the child lands
+    # in the test itself, which would die at its next thread start.
+    tsan_options="halt_on_error=1:die_after_fork=0:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
+    TSAN_OPTIONS="$tsan_options" \
+        ctest --test-dir build-tsan -I "$PWD/build-tsan/tsan-tests.txt" --output-on-failure --timeout 900 \
+              -j "$jobs"
+    phase_done "thread sanitizer build and tests"
 fi
 
 if [ "${VANTREL_SKIP_FUZZ:-0}" != 1 ]; then

@@ -14,6 +14,16 @@ if(VANTREL_PORTABLE_TEXT)
     add_compile_definitions(VANTREL_PORTABLE_TEXT)
 endif()
 
+# Thread sanitizer: it cannot share a process with ASan, and the fuzz build
+# brings ASan along.
+if(VANTREL_TSAN)
+    if(VANTREL_SANITIZE OR VANTREL_FUZZ)
+        message(FATAL_ERROR "VANTREL_TSAN=ON does not combine with VANTREL_SANITIZE or VANTREL_FUZZ")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 # Fuzz build: the libraries are instrumented for coverage (fuzzer-no-link) so
 # libFuzzer's guidance reaches into them; the fuzz targets add -fsanitize=fuzzer
 # for the driver. Undefined behaviour aborts, so the fuzzer reports it as a crash.
