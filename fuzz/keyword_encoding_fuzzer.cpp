@@ -10,9 +10,9 @@ namespace {
 
 constexpr size_t maxInput = 4 * 1024;
 
-// '#' is escaped: it would start a fragment, which never reaches the site.
+// '#', '?' and '/' are escaped: they would end the keyword's path segment.
 bool isSentAsIs(unsigned char b) {
-    return b >= 0x21 && b <= 0x7A && b != '#';
+    return b >= 0x21 && b <= 0x7A && b != '#' && b != '?' && b != '/';
 }
 
 bool isUpperHex(char c) {
