@@ -45,19 +45,23 @@ fi
 
 if [ "${VANTREL_SKIP_TSAN:-0}" != 1 ]; then
     # The test programs whose code runs threads: the request worker, its cancel
-    # and wake-up (net/), the regex engine's cancel from another thread and the
-    # row search worker (regex/, search/), the launcher's watcher (actions/), and
-    # the window driving both workers (app/, hostile/).
-    tsan_programs=(regex_test net_test search_core_test search_commands_test vantrel_actions_test
+    # and wake-up (net/), the row search (search/), the launcher's watcher
+    # (actions/), and the window driving both workers, where Escape and closing
+    # cancel the row search's regex runs from the window thread (app/, hostile/).
+    tsan_programs=(net_test search_core_test search_commands_test vantrel_actions_test
                    vantrel_actions_hand_off_test vantrel_app_test vantrel_hostile_test)
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_TSAN=ON -DVANTREL_WERROR=ON \
           -DVANTREL_BUILD_BENCH=OFF
     cmake --build build-tsan --target "${tsan_programs[@]}"
-    # Left out, as the passes above run them: these two take the row search of
-    # their page to end before the status line is looked at again, so the
-    # sanitizer's slowdown shows them a wait message with the whole body's size.
+    # Left out, as the passes above run them: the first two take the row search
+    # of their page to end before the status line is looked at again, so the
+    # sanitizer's slowdown shows them a wait message with the whole body's size;
+    # the last two try volume, not threads (the same workers run in the other
+    # cases), and would take most of the pass's time.
     tsan_left_out=(CommandsTest.StatusLineShowsTheWaitAndWhatHasArrived
-                   AppProcess.StatusLineTellsTheWaitThenTheResult)
+                   AppProcess.StatusLineTellsTheWaitThenTheResult
+                   Hostile/HostileSiteTest.CollectAndNextPageHoldUp/SixtyMegabyteBody
+                   Hostile/HostileSiteTest.CollectAndNextPageHoldUp/TwentyThousandRows)
     # ctest lists every test of the project; those of the programs built are
     # picked by number (ctest -I), and each program must have some.
     ctest --test-dir build-tsan --show-only=json-v1 >build-tsan/tests.json
@@ -72,8 +76,9 @@ picked, found = [], set()
 for number, test in enumerate(json.load(open(listing))['tests'], 1):
     ran = {paths[a] for a in map(os.path.realpath, test.get('command', [])) if a in paths}
     found |= ran
-    if ran and test['name'] in left_out:
-        left_out.discard(test['name'])
+    name = test['name'].split('  # GetParam()')[0]
+    if ran and name in left_out:
+        left_out.discard(name)
     elif ran:
         picked.append(str(number))
 if set(programs) - found:
