@@ -1,6 +1,10 @@
 # The hardening Debian builds its packages with (dpkg-buildflags, hardening=+all),
 # set here for every build so that the programs come out the same whether Debian
-# or anyone else builds them, and the package passes hardening-check and lintian.
+# or anyone else builds them (tests/packaging checks them with hardening-check
+# and lintian).
+# All but _FORTIFY_SOURCE (below) go into the sanitizer and fuzz builds too: they
+# add checks of their own and leave alone the calls ASan, TSan and libFuzzer
+# intercept or trace.
 include(CheckCXXCompilerFlag)
 include(CheckPIESupported)
 
@@ -40,6 +44,7 @@ endif()
 # checks the programs against it.
 set(VANTREL_FORTIFY 0)
 if(VANTREL_SANITIZE OR VANTREL_TSAN OR VANTREL_FUZZ)
+    # no _FORTIFY_SOURCE, as said above
 elseif(CMAKE_CXX_FLAGS MATCHES "-D_FORTIFY_SOURCE=[1-9]")
     set(VANTREL_FORTIFY 1)
 else()
