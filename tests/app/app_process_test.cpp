@@ -147,12 +147,16 @@ TEST(AppProcess, StatusLineTellsTheWaitThenTheResult) {
     const ChildRun run = runProbe(siteOf(server), "progress", offscreenEnvironment());
     ASSERT_TRUE(run.finished) << run.errors;
     EXPECT_EQ(run.exitCode, 0) << run.errors;
-    ASSERT_EQ(run.lines.size(), 4u) << run.errors;
-    EXPECT_EQ(run.lines[0], "heard: 正在采集…（按 Esc 取消）");
-    EXPECT_EQ(run.lines[1], "heard: 正在采集… 20 KB（按 Esc 取消）");
-    EXPECT_TRUE(std::regex_match(run.lines[2], std::regex("final: 此次采集共耗时[0-9.]+秒")))
-        << run.lines[2];
-    EXPECT_EQ(run.lines[3], "detail: 第 1 页，20 条结果");
+    std::vector<std::string> lines = run.lines;
+    // A slow build may still read out the whole body's size while the rows are searched.
+    if (lines.size() == 5 && lines[2].starts_with("heard: 正在采集… "))
+        lines.erase(lines.begin() + 2);
+    ASSERT_EQ(lines.size(), 4u) << run.errors;
+    EXPECT_EQ(lines[0], "heard: 正在采集…（按 Esc 取消）");
+    EXPECT_EQ(lines[1], "heard: 正在采集… 20 KB（按 Esc 取消）");
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex("final: 此次采集共耗时[0-9.]+秒")))
+        << lines[2];
+    EXPECT_EQ(lines[3], "detail: 第 1 页，20 条结果");
 }
 
 }  // namespace

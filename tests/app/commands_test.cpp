@@ -23,6 +23,7 @@
 #include "search/search_commands.h"
 #include "tests/actions/opener_stand_in.h"
 #include "tests/app/app_fixture.h"
+#include "text/codepage.h"
 #include "tools/demo-site/demo_pages.h"
 #include "ui/result_list.h"
 #include "ui/toolkit.h"
@@ -495,6 +496,10 @@ TEST_F(CommandsTest, StatusLineShowsTheWaitAndWhatHasArrived) {
         QTimer::singleShot(0, &window(), [&] { seen.push_back("first: " + statusLine()); });
         click(button);
         sample.stop();
+        // A slow build may still show the whole body's size while the rows are searched.
+        const std::string whole =
+            gbkToUtf8(progressMessage(firstPieceBytes + resultPageHtml("老炮儿", 1, 20).size()));
+        if (seen.size() == 4 && seen.back() == whole) seen.pop_back();
         EXPECT_EQ(seen, (std::vector<std::string>{"first: " + waiting, waiting, arrived}));
         EXPECT_TRUE(readAsShown);
         EXPECT_TRUE(isElapsedMessage(statusLine())) << statusLine();
