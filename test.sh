@@ -53,14 +53,10 @@ if [ "${VANTREL_SKIP_TSAN:-0}" != 1 ]; then
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_TSAN=ON -DVANTREL_WERROR=ON \
           -DVANTREL_BUILD_BENCH=OFF
     cmake --build build-tsan --target "${tsan_programs[@]}"
-    # Left out, as the passes above run them: the first two take the row search
-    # of their page to end before the status line is looked at again, so the
-    # sanitizer's slowdown shows them a wait message with the whole body's size;
-    # the last two try volume, not threads (the same workers run in the other
-    # cases), and would take most of the pass's time.
-    tsan_left_out=(CommandsTest.StatusLineShowsTheWaitAndWhatHasArrived
-                   AppProcess.StatusLineTellsTheWaitThenTheResult
-                   Hostile/HostileSiteTest.CollectAndNextPageHoldUp/SixtyMegabyteBody
+    # Left out, as the passes above run them: these two try volume, not threads
+    # (the same workers run in the other cases), and would take most of the
+    # pass's time.
+    tsan_left_out=(Hostile/HostileSiteTest.CollectAndNextPageHoldUp/SixtyMegabyteBody
                    Hostile/HostileSiteTest.CollectAndNextPageHoldUp/TwentyThousandRows)
     # ctest lists every test of the project; those of the programs built are
     # picked by number (ctest -I), and each program must have some.
