@@ -14,11 +14,7 @@ std::optional<Authority> authorityOf(std::string_view url) {
     if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
         authority.remove_prefix(at + 1);
     if (authority.empty()) return std::nullopt;
-    const std::size_t colon = authority.rfind(':');
-    const bool hasPort = colon != std::string_view::npos &&
-                         (authority.front() != '[' || authority.rfind(']') < colon);
-    if (!hasPort) return Authority{authority, {}};
-    return Authority{authority.substr(0, colon), authority.substr(colon + 1)};
+    return splitAuthority(authority);
 }
 
 std::string hostAndPort(std::string_view url) {

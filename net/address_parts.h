@@ -6,17 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "text/link_text.h"  // schemeOf, the one reader of a scheme
+#include "text/link_text.h"  // schemeOf and splitAuthority, the one readers of both
 
 // http or https, the only schemes a request may use.
 bool isWebScheme(std::string_view scheme);
 
-// The host and port of an address as it writes them: an IPv6 host keeps its
-// brackets, and the port is empty when the address names none.
-struct Authority {
-    std::string_view host;
-    std::string_view port;
-};
+// The host and port of an address as it writes them (splitAuthority's rule):
+// an IPv6 host keeps its brackets, and the port is empty when the address
+// names none.
+using Authority = AuthorityParts;
 
 // The authority of `url`, nullopt when it has no host. An address without
 // "scheme://" is read from its start, as libcurl reads it when it guesses the

@@ -141,21 +141,11 @@ std::optional<std::string> badHost(std::string_view host) {
     return std::nullopt;
 }
 
-// The colon before the port: right after an IPv6 address's closing bracket,
-// else the first one.
-std::size_t portColon(std::string_view authority) {
-    if (authority.front() != '[') return authority.find(':');
-    const auto close = authority.find(']');
-    if (close == std::string_view::npos || close + 1 >= authority.size())
-        return std::string_view::npos;
-    return authority[close + 1] == ':' ? close + 1 : std::string_view::npos;
-}
-
 std::optional<std::string> badAuthority(std::string_view authority) {
-    const auto colon = portColon(authority);
-    if (colon == std::string_view::npos) return badHost(authority);
-    if (auto host = badHost(authority.substr(0, colon))) return host;
-    const std::optional<int> port = plainNumber(authority.substr(colon + 1));
+    const AuthorityParts parts = splitAuthority(authority);
+    if (auto host = badHost(parts.host)) return host;
+    if (!parts.hasPort) return std::nullopt;
+    const std::optional<int> port = plainNumber(parts.port);
     if (!port || *port < 1 || *port > 65535)
         return "the port must be a number from 1 to 65535 without leading zeros";
     return std::nullopt;

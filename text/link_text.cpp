@@ -141,3 +141,17 @@ std::string schemeOf(std::string_view address) {
     if (!std::all_of(scheme.begin(), scheme.end(), isSchemeCharacter)) return {};
     return asciiLowered(scheme);
 }
+
+AuthorityParts splitAuthority(std::string_view authority) {
+    std::size_t colon = std::string_view::npos;
+    if (authority.starts_with('[')) {
+        const std::size_t close = authority.find(']');
+        if (close != std::string_view::npos && close + 1 < authority.size() &&
+            authority[close + 1] == ':')
+            colon = close + 1;
+    } else {
+        colon = authority.find(':');
+    }
+    if (colon == std::string_view::npos) return {authority, {}, false};
+    return {authority.substr(0, colon), authority.substr(colon + 1), true};
+}

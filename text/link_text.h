@@ -13,6 +13,19 @@
 // the user names, the request and the scanner's inputs all ask it.
 std::string schemeOf(std::string_view address);
 
+// An authority's host and port as written: "host", "host:port", "[v6]" or
+// "[v6]:port". A host that starts with '[' runs to its first ']' and the port
+// follows a ':' right after it (with anything else after the ']', the whole
+// text is the host, which no reader takes for an address); any other host ends
+// at its first ':'. The one reader of an authority: the site the user names
+// and the request's routing both ask it.
+struct AuthorityParts {
+    std::string_view host;
+    std::string_view port;  // empty when there is no ':' or nothing after it
+    bool hasPort = false;   // whether a ':' for the port was written
+};
+AuthorityParts splitAuthority(std::string_view authority);
+
 // Characters that change how the text around them is read rather than being
 // read themselves: C0 controls, DEL, C1 controls (U+0080..U+009F), and the
 // bidirectional controls and marks (U+061C, U+200E, U+200F, U+202A..U+202E,

@@ -34,6 +34,8 @@ TEST(AddressPartsTest, AuthorityIsHostAndPortAsWritten) {
         {"http://a@b@example.org#f", {{"example.org", ""}}},
         {"http://[::1]:80/", {{"[::1]", "80"}}},
         {"http://[::1]/", {{"[::1]", ""}}},
+        {"http://[::1]x/", {{"[::1]x", ""}}},
+        {"http://a:b:c/", {{"a", "b:c"}}},
         {"127.0.0.1:8765/s/x", {{"127.0.0.1", "8765"}}},
         {"http://", std::nullopt},
         {"http:///s/x", std::nullopt},

@@ -102,6 +102,39 @@ TEST(SchemeOf, ReadsTheSchemeInLowerCase) {
     for (const Case& c : cases) EXPECT_EQ(schemeOf(c.address), c.scheme) << c.address;
 }
 
+// One IPv6 rule for every reader: a bracketed host ends at its ']', and only a
+// ':' right after it starts the port; any other host ends at its first ':'.
+TEST(SplitAuthority, OneRuleForHostAndPort) {
+    struct Case {
+        std::string_view authority;
+        std::string_view host;
+        std::string_view port;
+        bool hasPort;
+    };
+    const Case cases[] = {
+        {"example.org", "example.org", "", false},
+        {"example.org:8080", "example.org", "8080", true},
+        {"127.0.0.1:", "127.0.0.1", "", true},
+        {"[::1]", "[::1]", "", false},
+        {"[::1]:8765", "[::1]", "8765", true},
+        {"[::ffff:192.0.2.1]:80", "[::ffff:192.0.2.1]", "80", true},
+        {"[::1]:", "[::1]", "", true},
+        {"[::1]x", "[::1]x", "", false},  // no ':' after the ']': all host, no address
+        {"[::1]x:80", "[::1]x:80", "", false},
+        {"[::1", "[::1", "", false},  // never closed
+        {"a:b:c", "a", "b:c", true},  // an unbracketed host ends at its first ':'
+        {":80", "", "80", true},
+        {"", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.authority);
+        const AuthorityParts parts = splitAuthority(c.authority);
+        EXPECT_EQ(parts.host, c.host);
+        EXPECT_EQ(parts.port, c.port);
+        EXPECT_EQ(parts.hasPort, c.hasPort);
+    }
+}
+
 }  // namespace
 
 namespace {
