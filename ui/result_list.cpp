@@ -11,7 +11,6 @@
 #include <QToolTip>
 
 #include <array>
-#include <iterator>
 #include <utility>
 
 #include "ui/program_text.h"
@@ -44,7 +43,7 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     if (!holds(index.row(), index.column())) return {};
     switch (role) {
         case Qt::DisplayRole:
-            return toQString(rows_[index.row()].cells[index.column()]);
+            return rows_[index.row()][index.column()];
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         case Qt::BackgroundRole:
@@ -80,8 +79,12 @@ void ResultModel::appendRows(std::vector<ListRow> rows) {
     if (rows.empty()) return;
     const int first = int(rows_.size());
     beginInsertRows({}, first, first + int(rows.size()) - 1);
-    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
-                 std::make_move_iterator(rows.end()));
+    rows_.reserve(rows_.size() + rows.size());
+    for (const ListRow& row : rows) {
+        ShownRow& shown = rows_.emplace_back();
+        for (int column = 0; column < listColumnCount; ++column)
+            shown[column] = toQString(row.cells[column]);
+    }
     endInsertRows();
 }
 
@@ -91,15 +94,15 @@ void ResultModel::removeAllRows() {
     endResetModel();
 }
 
-void ResultModel::setCell(int row, int column, std::string text) {
+void ResultModel::setCell(int row, int column, std::string_view text) {
     if (!holds(row, column)) return;
-    rows_[row].cells[column] = std::move(text);
+    rows_[row][column] = toQString(text);
     const QModelIndex changed = index(row, column);
     emit dataChanged(changed, changed, {Qt::DisplayRole});
 }
 
 std::string ResultModel::cell(int row, int column) const {
-    return holds(row, column) ? rows_[row].cells[column] : std::string();
+    return holds(row, column) ? toProgramText(rows_[row][column]) : std::string();
 }
 
 bool ResultModel::holds(int row, int column) const {

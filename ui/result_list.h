@@ -1,7 +1,8 @@
 // The result list: a report view with fixed columns, whole-row single selection
 // and a right-click event that follows the selection change, over a model that
-// holds the rows as program text: six cells per row and no object per cell, so
-// a list of 100,000 rows stays cheap to fill and to scroll.
+// holds six cells per row and no object per cell, so a list of 100,000 rows
+// stays cheap to fill and to scroll. Cells are kept in Qt's text, converted
+// once when they are written, so painting converts nothing.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The columns of the result list, in their order. The label column has no
@@ -23,6 +25,7 @@ enum ListColumn : int {
     listColumnCount
 };
 
+// A row as the program hands it to the list: program text.
 struct ListRow {
     std::array<std::string, listColumnCount> cells;
 };
@@ -44,14 +47,17 @@ public:
     void appendRows(std::vector<ListRow> rows);
     void removeAllRows();
 
-    // Out-of-range rows and columns are ignored on write and read back as empty text.
-    void setCell(int row, int column, std::string text);
+    // Out-of-range rows and columns are ignored on write and read back as empty
+    // text. A cell reads back as program text.
+    void setCell(int row, int column, std::string_view text);
     std::string cell(int row, int column) const;
 
 private:
+    using ShownRow = std::array<QString, listColumnCount>;
+
     bool holds(int row, int column) const;
 
-    std::vector<ListRow> rows_;
+    std::vector<ShownRow> rows_;
 };
 
 class ResultList : public QTableView {

@@ -63,6 +63,37 @@ TEST_F(ListOpsTest, CellsReadBackWholeAndOutsideTheListAsEmptyText) {
     EXPECT_EQ(list->model()->index(1, 4).data().toString(), u"老炮儿.mkv"_s);
 }
 
+// The list keeps its cells in Qt's text; whatever program text the page can
+// give (two- and four-byte GB18030, characters beyond the BMP, controls) shows
+// as its characters and reads back byte for byte, whether a row came whole or
+// cell by cell.
+TEST_F(ListOpsTest, CellsKeepEveryCharacterOfTheProgramText) {
+    struct Case {
+        const char* what;
+        std::string text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"two-byte", "\xC0\xCF\xC5\xDA\xB6\xF9.mkv", u"老炮儿.mkv"_s},
+        {"four-byte BMP", "\x81\x30\x81\x30", u"\u0080"_s},
+        {"beyond the BMP", "\x95\x32\x82\x36 \x94\x39\xFC\x36", u"\U00020000 \U0001F600"_s},
+        {"euro and a tab", "\xA2\xE3\t", u"€\t"_s},
+        {"empty", "", u""_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        deleteAllRows(list);
+        ListRow whole;
+        whole.cells[nameColumn] = c.text;
+        appendRows(list, {whole});
+        setCellText(list, insertRow(list), nameColumn, c.text);
+        for (int row : {0, 1}) {
+            EXPECT_EQ(getCellText(list, row, nameColumn), c.text);
+            EXPECT_EQ(list->model()->index(row, nameColumn).data().toString(), c.shown);
+        }
+    }
+}
+
 // A name or link cut short by its column shows its whole text as a tooltip
 // (at most the first 2,000 characters); a whole one, or another column, none.
 TEST_F(ListOpsTest, CutNameOrLinkShowsItsTextAsTooltip) {
