@@ -11,12 +11,17 @@
 #include <system_error>
 
 #include "build_config.h"
-#include "text/unicode.h"
 
 namespace {
 
 constexpr std::string_view siteOption = "--site";
+constexpr std::string_view versionOption = "--version";
 constexpr auto siteKey = "site";
+
+constexpr CommandOption options[] = {
+    {siteOption, CommandOption::Kind::Value, "a URL"},
+    {versionOption, CommandOption::Kind::Answer},
+};
 
 CommandLine answer(CommandLine::Action action, std::string error = {}) {
     CommandLine commandLine;
@@ -29,38 +34,21 @@ CommandLine failure(std::string error) {
     return answer(CommandLine::Action::Fail, std::move(error));
 }
 
-// Reads the value of --site into `commandLine`; false (and the error set) when
-// it is not a site.
-bool takeSite(std::string_view value, CommandLine& commandLine) {
-    std::string reason;
-    if (commandLine.site) {
-        commandLine = failure("--site is given more than once");
-        return false;
-    }
-    commandLine.site = parseSiteAddress(value, reason);
-    if (!commandLine.site) commandLine = failure("--site: " + reason);
-    return commandLine.site.has_value();
-}
-
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    const ParsedArguments parsed = parseArguments(arguments, options, 0);
     CommandLine commandLine;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        if (argument == "--help" || argument == "-h") return answer(CommandLine::Action::Help);
-        if (argument == "--version") return answer(CommandLine::Action::Version);
-        if (argument == siteOption) {
-            if (i + 1 == arguments.size()) return failure("--site needs a URL");
-            if (!takeSite(arguments[++i], commandLine)) return commandLine;
-        } else if (argument.starts_with(std::string(siteOption) + "=")) {
-            if (!takeSite(argument.substr(siteOption.size() + 1), commandLine)) return commandLine;
-        } else if (argument.starts_with("-")) {
-            return failure("unknown option " + quotedForMessage(argument));
-        } else {
-            return failure("unexpected argument " + quotedForMessage(argument));
-        }
+    // The site was read before the line's fault or answer, if any: a bad one
+    // is the first fault.
+    if (const std::string* site = parsed.value(siteOption)) {
+        std::string reason;
+        commandLine.site = parseSiteAddress(*site, reason);
+        if (!commandLine.site) return failure("--site: " + reason);
     }
+    if (!parsed.error.empty()) return failure(parsed.error);
+    if (parsed.answer == helpOption) return answer(CommandLine::Action::Help);
+    if (parsed.answer == versionOption) return answer(CommandLine::Action::Version);
     return commandLine;
 }
 

@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "search/search_address.h"
-
-// A usage error: an unknown option or a bad value, on the command line or in
-// the settings file.
-inline constexpr int usageErrorExitCode = 2;
+#include "text/command_line.h"
 
 struct CommandLine {
     enum class Action { Run, Help, Version, Fail };
@@ -23,7 +20,8 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program name, in order: --help (or -h) and
-// --version answer at once, the first fault fails the whole line.
+// --version answer at once, the first fault fails the whole line, which ends
+// with usageErrorExitCode.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 // How to call the program, ending in a newline; names the settings file.

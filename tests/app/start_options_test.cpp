@@ -45,6 +45,13 @@ TEST(ParseCommandLine, ReadsOptionsInOrder) {
         {{"--sites=http://h"}, Action::Fail, "", "unknown option --sites=http://h"},
         {{"stray"}, Action::Fail, "", "unexpected argument stray"},
         {{"--site", "http://h", "http://h"}, Action::Fail, "", "unexpected argument http://h"},
+        // "--" ends the options; the window takes no other argument.
+        {{"--site=http://h", "--"}, Action::Run, "http://h", ""},
+        {{"--", "--help"}, Action::Fail, "", "unexpected argument --help"},
+        {{"--version=1"}, Action::Fail, "", "--version takes no value"},
+        // A bad site is the first fault, though --help follows.
+        {{"--site", "http://h/s/", "--help"}, Action::Fail, "", "--site: a path is not allowed"},
+        {{"--site=ftp://h", "--bogus"}, Action::Fail, "", "--site: it does not start"},
     };
     for (const auto& c : cases) {
         const std::string line = testing::PrintToString(c.arguments);
