@@ -25,9 +25,9 @@ EXPECTED_ROWS = (
 )
 
 
-def run(args, stdin=b'', stdout=subprocess.PIPE):
+def run(args, stdin=b'', stdout=subprocess.PIPE, cwd=None):
     return subprocess.run([SCAN] + args, input=stdin, stdout=stdout, stderr=subprocess.PIPE,
-                          timeout=60)
+                          timeout=60, cwd=cwd)
 
 
 def read_page():
@@ -207,6 +207,49 @@ class ScanToolTest(unittest.TestCase):
                 result = run([flag, PAGE])
                 self.assertEqual((result.returncode, result.stderr), (0, b''))
                 self.assertTrue(result.stdout.startswith(b'usage: vantrel-scan'))
+
+    def test_options_take_either_form_and_double_dash_ends_them(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            pattern = os.path.join(tmp, 'pattern')
+            with open(pattern, 'w', encoding='utf-8') as f:
+                f.write('(b)')
+            with open(os.path.join(tmp, '-page'), 'wb') as f:
+                f.write(read_page())
+            with open(os.path.join(tmp, 'subject'), 'w', encoding='utf-8') as f:
+                f.write('b b')
+            cases = [
+                # arguments, what stdout holds
+                (['--time-budget=60000', PAGE], EXPECTED_ROWS),
+                (['--time-budget', '60000', '--', PAGE], EXPECTED_ROWS),
+                (['--', '-page'], EXPECTED_ROWS),
+                (['--pattern=' + pattern, '--first-only', '--first-only', 'subject'], '0\tb\tb\n'),
+            ]
+            for args, rows in cases:
+                with self.subTest(args):
+                    result = run(args, cwd=tmp)
+                    self.assertEqual((result.returncode, result.stderr), (0, b''))
+                    self.assertEqual(result.stdout.decode('utf-8'), rows)
+
+    def test_a_usage_error_names_the_fault_then_the_usage(self):
+        cases = [
+            # arguments, the line that names the fault
+            (['--frobnicate', PAGE], 'unknown option --frobnicate'),
+            (['--pattern=x', '--pattern', 'y', PAGE], '--pattern is given more than once'),
+            (['--time-budget', '5', '--time-budget=6', PAGE], '--time-budget is given more than once'),
+            (['--first-only=yes', PAGE], '--first-only takes no value'),
+            (['--pattern'], '--pattern needs a file'),
+            (['--time-budget'], "--time-budget needs a number of milliseconds, at most a day's"),
+            (['--time-budget=1s', PAGE], "--time-budget needs a number of milliseconds, at most a day's"),
+            # The first fault is told, even before --help.
+            (['--time-budget', '0', '--help'], "--time-budget needs a number of milliseconds, at most a day's"),
+            (['--pattern', PAGE, PAGE, PAGE], '--pattern takes one subject'),
+        ]
+        for args, fault in cases:
+            with self.subTest(args):
+                result = run(args)
+                self.assertEqual((result.returncode, result.stdout), (2, b''))
+                told = result.stderr.decode('utf-8')
+                self.assertTrue(told.startswith('vantrel-scan: %s\nusage: vantrel-scan' % fault), told)
 
     def test_an_input_that_fails_is_told_and_the_others_are_scanned(self):
         server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), ErrorPages)

@@ -1,9 +1,10 @@
 #include "tools/scan/scan_options.h"
 
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
-#include "text/unicode.h"
+#include "text/command_line.h"
 
 const char* const scanUsage =
     "usage: vantrel-scan [--time-budget MS] [FILE|URL...]\n"
@@ -30,6 +31,22 @@ const char* const scanUsage =
 
 namespace {
 
+constexpr std::string_view patternOption = "--pattern";
+constexpr std::string_view timeBudgetOption = "--time-budget";
+// Said of a missing budget and of a bad one alike.
+constexpr std::string_view timeBudgetValue = "a number of milliseconds, at most a day's";
+constexpr std::string_view caseSensitiveOption = "--case-sensitive";
+constexpr std::string_view singleLineOption = "--single-line";
+constexpr std::string_view firstOnlyOption = "--first-only";
+
+constexpr CommandOption optionTable[] = {
+    {patternOption, CommandOption::Kind::Value, "a file"},
+    {timeBudgetOption, CommandOption::Kind::Value, timeBudgetValue},
+    {caseSensitiveOption},
+    {singleLineOption},
+    {firstOnlyOption},
+};
+
 // A day at most keeps the run's deadline far from the clock's range.
 constexpr long long maxBudgetMs = 24LL * 60 * 60 * 1000;
 
@@ -47,39 +64,31 @@ std::optional<std::chrono::milliseconds> parseMilliseconds(std::string_view text
 }  // namespace
 
 std::optional<ScanOptions> parseScanOptions(int argc, char** argv, std::string& error) {
+    const ParsedArguments parsed = parseArguments({argv + 1, argv + argc}, optionTable, SIZE_MAX);
     ScanOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-            return options;
-        }
-        if (arg == "--pattern") {
-            if (i + 1 >= argc) {
-                error = "--pattern needs a file";
-                return std::nullopt;
-            }
-            options.patternFile = argv[++i];
-        } else if (arg == "--time-budget") {
-            options.timeBudget = i + 1 < argc ? parseMilliseconds(argv[++i])
-                                              : std::optional<std::chrono::milliseconds>();
-            if (!options.timeBudget) {
-                error = "--time-budget needs a number of milliseconds, at most a day's";
-                return std::nullopt;
-            }
-        } else if (arg == "--case-sensitive") {
-            options.caseSensitive = true;
-        } else if (arg == "--single-line") {
-            options.multiLine = false;
-        } else if (arg == "--first-only") {
-            options.globalSearch = false;
-        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-            error = "unknown option " + quotedForMessage(arg);
+    // Read before the line's fault or answer, if any: a bad budget is the
+    // first fault.
+    if (const std::string* budget = parsed.value(timeBudgetOption)) {
+        options.timeBudget = parseMilliseconds(*budget);
+        if (!options.timeBudget) {
+            error = std::string(timeBudgetOption) + " needs " + std::string(timeBudgetValue);
             return std::nullopt;
-        } else {
-            options.inputs.emplace_back(arg);
         }
     }
+    if (!parsed.error.empty()) {
+        error = parsed.error;
+        return std::nullopt;
+    }
+    if (parsed.answer == helpOption) {
+        options.help = true;
+        return options;
+    }
+    if (const std::string* patternFile = parsed.value(patternOption))
+        options.patternFile = *patternFile;
+    options.caseSensitive = parsed.has(caseSensitiveOption);
+    options.multiLine = !parsed.has(singleLineOption);
+    options.globalSearch = !parsed.has(firstOnlyOption);
+    options.inputs = parsed.positional;
     if (options.inputs.empty()) options.inputs.emplace_back("-");
     if (options.patternFile && options.inputs.size() > 1) {
         error = "--pattern takes one subject";
