@@ -22,7 +22,7 @@ ALLOWED = {
     'actions': {'ui', 'text'},
     'app': {'search', 'actions', 'ui', 'net', 'regex', 'text'},
     'tools/scan': {'search', 'net', 'regex', 'text'},
-    'tools/demo-site': set(),
+    'tools/demo-site': {'text'},
 }
 # Folders that must stay free of Qt: the pure code and the programs beside
 # the window.

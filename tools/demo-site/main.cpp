@@ -1,6 +1,7 @@
 // demo-site: a local stand-in for the search site, for manual runs and tests.
 //
 //   demo-site [port]    listens on 127.0.0.1:8765, or on `port` (0: any free one)
+//   demo-site --help    prints the usage
 
 #include <httplib.h>
 #include <pthread.h>
@@ -10,9 +11,12 @@
 #include <charconv>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
+#include "text/command_line.h"
 #include "tools/demo-site/demo_pages.h"
 
 namespace {
@@ -20,15 +24,26 @@ namespace {
 constexpr const char* host = "127.0.0.1";
 constexpr int defaultPort = 8765;
 
-std::optional<int> portArgument(int argc, char** argv) {
-    if (argc == 1) return defaultPort;
-    if (argc != 2) return std::nullopt;
-    const std::string_view text = argv[1];
+constexpr const char* usage =
+    "usage: demo-site [port]\n"
+    "Serves made-up search results on 127.0.0.1, port 8765 unless `port` names\n"
+    "another from 0 to 65535; 0 takes any free port. SIGINT or SIGTERM stops it.\n";
+
+struct PortLine {
+    std::optional<int> port;  // nothing for --help
+    std::string error;        // why the line is refused; empty when it is not
+};
+
+PortLine readPortLine(const std::vector<std::string>& arguments) {
+    const ParsedArguments parsed = parseArguments(arguments, {}, 1);
+    if (!parsed.error.empty() || parsed.answer == helpOption) return {std::nullopt, parsed.error};
+    if (parsed.positional.empty()) return {defaultPort, {}};
+    const std::string_view text = parsed.positional.front();
     int port = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
     if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535)
-        return std::nullopt;
-    return port;
+        return {std::nullopt, "the port must be a number from 0 to 65535"};
+    return {port, {}};
 }
 
 // cpp-httplib's default sets SO_REUSEPORT, with which a second demo-site
@@ -66,11 +81,16 @@ void takeStopSignals(const sigset_t& signals) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<int> port = portArgument(argc, argv);
-    if (!port) {
-        std::cerr << "usage: demo-site [port]\n";
-        return 2;
+    const PortLine line = readPortLine({argv + 1, argv + argc});
+    if (!line.error.empty()) {
+        std::cerr << "demo-site: " << line.error << '\n' << usage;
+        return usageErrorExitCode;
     }
+    if (!line.port) {
+        std::cout << usage;
+        return 0;
+    }
+    const int port = *line.port;
     const sigset_t signals = stopSignals();
     takeStopSignals(signals);
 
@@ -79,9 +99,9 @@ int main(int argc, char** argv) {
     // keeps its connection open waits for a delayed ACK on every page.
     server.set_tcp_nodelay(true);
     addDemoRoutes(server);
-    const int boundPort = bindServer(server, *port);
+    const int boundPort = bindServer(server, port);
     if (boundPort < 0) {
-        std::cerr << "demo-site: cannot listen on " << host << ":" << *port << "\n";
+        std::cerr << "demo-site: cannot listen on " << host << ":" << port << "\n";
         return 1;
     }
     std::cout << "demo-site listening on http://" << host << ":" << boundPort << "/" << std::endl;
