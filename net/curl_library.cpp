@@ -3,20 +3,14 @@
 #include <dlfcn.h>
 
 #include <atomic>
-#include <memory>
+#include <mutex>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
 // The name the library answers to at run time, as the linker would record it.
 constexpr const char* curlSoname = "libcurl.so.4";
-
-struct LibraryCloser {
-    void operator()(void* handle) const noexcept { dlclose(handle); }
-};
-using LibraryHandle = std::unique_ptr<void, LibraryCloser>;
-
-std::atomic<bool> loaded{false};
 
 template <typename Function>
 bool resolve(void* library, const char* name, Function& function) {
@@ -50,19 +44,49 @@ std::optional<CurlLibrary> resolveAll(void* library) {
     return curl;
 }
 
+// libcurl as the process has it: not loaded until the first call for its
+// functions, then loaded once and kept. Whether it has been loaded can be
+// asked without loading it.
+class LoadedCurl {
+public:
+    constexpr LoadedCurl() = default;
+
+    const CurlLibrary* functions() {
+        std::call_once(once_, [this] { load(); });
+        return functions_ ? &*functions_ : nullptr;
+    }
+
+    bool loaded() const { return loaded_.load(); }
+
+private:
+    void load() {
+        // Never unloaded (RTLD_NODELETE): the TLS library registers exit
+        // handlers that must find its code still there.
+        void* library = dlopen(curlSoname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        loaded_.store(library != nullptr);
+        if (library) functions_ = resolveAll(library);
+    }
+
+    std::once_flag once_;
+    std::optional<CurlLibrary> functions_;
+    std::atomic<bool> loaded_{false};
+};
+
+static_assert(std::is_trivially_destructible_v<LoadedCurl>);
+
+// Constant-initialised and never destroyed, so that handles released by other
+// objects' destructors at exit still reach libcurl through it.
+LoadedCurl& loadedCurl() {
+    static constinit LoadedCurl curl;
+    return curl;
+}
+
 }  // namespace
 
 const CurlLibrary* curlLibrary() {
-    // Never unloaded (RTLD_NODELETE): the TLS library registers exit handlers
-    // that must find its code still there.
-    static const LibraryHandle library(dlopen(curlSoname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
-    static const std::optional<CurlLibrary> functions = [] {
-        loaded.store(library != nullptr);
-        return library ? resolveAll(library.get()) : std::nullopt;
-    }();
-    return functions ? &*functions : nullptr;
+    return loadedCurl().functions();
 }
 
 bool curlLibraryLoaded() {
-    return loaded.load();
+    return loadedCurl().loaded();
 }
