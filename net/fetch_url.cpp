@@ -20,24 +20,6 @@ FetchOutcome responseOutcome;
 
 namespace {
 
-PageRequest pageRequest;
-
-// What the requests take from outside besides the proxy variables, which
-// each request reads afresh.
-std::string trustedCaFile;
-NameResolution nameResolution;
-
-std::mutex networkMutex;
-bool networkReady = false;
-
-std::atomic<bool> requestRunning{false};
-std::atomic<bool> workerDone{false};
-
-// Clears requestRunning however fetchUrl leaves.
-struct RunningRequest {
-    ~RunningRequest() { requestRunning.store(false); }
-};
-
 void writeSlots(std::string_view url, std::string_view method, std::string_view body,
                 std::uint32_t timeoutMs) {
     requestUrl.assign(textBytes(url));
@@ -46,44 +28,114 @@ void writeSlots(std::string_view url, std::string_view method, std::string_view 
     requestTimeoutMs = timeoutMs == 0 ? infiniteTimeout : timeoutMs;
 }
 
-// The worker thread's entry: the request the slots describe, its result into
-// the slots, then it marks itself done for the wait hook.
-void requestWorker(const RequestEnvironment& environment) {
-    RequestResult result = pageRequest.perform(
-        {requestUrl, requestMethod, requestBody, requestTimeoutMs}, environment);
-    responseText = std::move(result.text);
-    responseOutcome = std::move(result.outcome);
-    workerDone.store(true);
-    workerDone.notify_all();
-}
+// What lies behind the free functions: the one request object, what requests
+// take from outside besides the proxy variables (which each request reads
+// afresh), whether libcurl's global state is set up, and the flags of the
+// request worker.
+class Fetcher {
+public:
+    Fetcher() = default;
+    Fetcher(const Fetcher&) = delete;
+    Fetcher& operator=(const Fetcher&) = delete;
 
-void runWorker(const RequestEnvironment& environment) {
-    workerDone.store(false);
-    std::jthread worker;
-    try {
-        worker = std::jthread([&environment] { requestWorker(environment); });
-    } catch (const std::system_error&) {
-        return;  // no thread, no request: responseText stays as it was
+    std::string fetch(std::string_view url, std::string_view method, std::string_view body,
+                      std::uint32_t timeoutMs) {
+        if (requestRunning_.exchange(true)) return {};
+        const RunningRequest running(requestRunning_);
+        initNetwork();
+        writeSlots(url, method, body, timeoutMs);
+        responseOutcome = {FetchFailure::other, 0, {}, "no request was made"};
+        const RequestEnvironment environment{readProxyVariables(), trustedCaFile_, nameResolution_};
+        request_.arm();
+        runWorker(environment);
+        return responseText;
     }
-    pageRequest.wait(workerDone);
-    // jthread joins here, also when the hook throws.
+
+    PageRequest& request() { return request_; }
+
+    void setTrustedCaFile(std::string path) { trustedCaFile_ = std::move(path); }
+    void setNameResolution(NameResolution resolution) { nameResolution_ = std::move(resolution); }
+
+    void initNetwork() {
+        std::lock_guard lock(networkMutex_);
+        if (networkReady_) return;
+        const CurlLibrary* curl = curlLibrary();
+        networkReady_ = curl && initCurlGlobal(*curl) == CURLE_OK;
+    }
+
+    bool networkInitialised() {
+        std::lock_guard lock(networkMutex_);
+        return networkReady_;
+    }
+
+    void cleanupNetwork() {
+        std::lock_guard lock(networkMutex_);
+        // The easy handle must go before the global state it was made from.
+        request_.release();
+        if (networkReady_) {
+            curlLibrary()->globalCleanup();
+            networkReady_ = false;
+        }
+    }
+
+private:
+    // Clears the running flag however fetch leaves.
+    struct RunningRequest {
+        explicit RunningRequest(std::atomic<bool>& flag) : flag_(flag) {}
+        ~RunningRequest() { flag_.store(false); }
+        RunningRequest(const RunningRequest&) = delete;
+        RunningRequest& operator=(const RunningRequest&) = delete;
+
+        std::atomic<bool>& flag_;
+    };
+
+    // The worker thread's entry: the request the slots describe, its result
+    // into the slots, then it marks itself done for the wait hook.
+    void requestWorker(const RequestEnvironment& environment) {
+        RequestResult result = request_.perform(
+            {requestUrl, requestMethod, requestBody, requestTimeoutMs}, environment);
+        responseText = std::move(result.text);
+        responseOutcome = std::move(result.outcome);
+        workerDone_.store(true);
+        workerDone_.notify_all();
+    }
+
+    void runWorker(const RequestEnvironment& environment) {
+        workerDone_.store(false);
+        std::jthread worker;
+        try {
+            worker = std::jthread([this, &environment] { requestWorker(environment); });
+        } catch (const std::system_error&) {
+            return;  // no thread, no request: responseText stays as it was
+        }
+        request_.wait(workerDone_);
+        // jthread joins here, also when the hook throws.
+    }
+
+    PageRequest request_;
+    std::string trustedCaFile_;
+    NameResolution nameResolution_;
+
+    std::mutex networkMutex_;
+    bool networkReady_ = false;
+
+    std::atomic<bool> requestRunning_{false};
+    std::atomic<bool> workerDone_{false};
+};
+
+// The one fetcher of the process, known to the free functions below only.
+Fetcher& fetcher() {
+    static Fetcher instance;
+    return instance;
 }
 
 }  // namespace
 
-CurlEasy& httpObject = pageRequest.httpObject();
+CurlEasy& httpObject = fetcher().request().httpObject();
 
 std::string fetchUrl(std::string_view url, std::string_view method, std::string_view body,
                      std::uint32_t timeoutMs) {
-    if (requestRunning.exchange(true)) return {};
-    const RunningRequest running;
-    initNetwork();
-    writeSlots(url, method, body, timeoutMs);
-    responseOutcome = {FetchFailure::other, 0, {}, "no request was made"};
-    const RequestEnvironment environment{readProxyVariables(), trustedCaFile, nameResolution};
-    pageRequest.arm();
-    runWorker(environment);
-    return responseText;
+    return fetcher().fetch(url, method, body, timeoutMs);
 }
 
 FetchOutcome lastFetchOutcome() {
@@ -91,35 +143,35 @@ FetchOutcome lastFetchOutcome() {
 }
 
 std::uint64_t fetchBytesReceived() {
-    return pageRequest.bytesReceived();
+    return fetcher().request().bytesReceived();
 }
 
 void cancelFetch() {
-    pageRequest.cancel();
+    fetcher().request().cancel();
 }
 
 RequestBounds requestBounds() {
-    return pageRequest.bounds();
+    return fetcher().request().bounds();
 }
 
 void setRequestBounds(const RequestBounds& bounds) {
-    pageRequest.setBounds(bounds);
+    fetcher().request().setBounds(bounds);
 }
 
 void setTrustedCaFile(std::string path) {
-    trustedCaFile = std::move(path);
+    fetcher().setTrustedCaFile(std::move(path));
 }
 
 void setNameResolution(NameResolution resolution) {
-    nameResolution = std::move(resolution);
+    fetcher().setNameResolution(std::move(resolution));
 }
 
 void setRequestWaitHook(RequestWaitHook hook) {
-    pageRequest.setWaitHook(std::move(hook));
+    fetcher().request().setWaitHook(std::move(hook));
 }
 
 void releaseHttpObject() {
-    pageRequest.release();
+    fetcher().request().release();
 }
 
 void releaseRequestSlots() {
@@ -133,31 +185,21 @@ void releaseRequestSlots() {
 }
 
 void setFetchFaults(const FetchFaults& faults) {
-    pageRequest.setFaults(faults);
+    fetcher().request().setFaults(faults);
 }
 
 std::size_t lastRequestAllocations() {
-    return pageRequest.lastAllocations();
+    return fetcher().request().lastAllocations();
 }
 
 void initNetwork() {
-    std::lock_guard lock(networkMutex);
-    if (networkReady) return;
-    const CurlLibrary* curl = curlLibrary();
-    networkReady = curl && initCurlGlobal(*curl) == CURLE_OK;
+    fetcher().initNetwork();
 }
 
 bool networkInitialised() {
-    std::lock_guard lock(networkMutex);
-    return networkReady;
+    return fetcher().networkInitialised();
 }
 
 void cleanupNetwork() {
-    std::lock_guard lock(networkMutex);
-    // The easy handle must go before the global state it was made from.
-    releaseHttpObject();
-    if (networkReady) {
-        curlLibrary()->globalCleanup();
-        networkReady = false;
-    }
+    fetcher().cleanupNetwork();
 }
