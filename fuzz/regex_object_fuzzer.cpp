@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "regex/pcre2_pattern.h"
 #include "regex/regex_object.h"
 #include "text/codepage.h"
 
@@ -23,7 +22,7 @@ constexpr size_t maxPattern = 4 * 1024;
 constexpr size_t maxSubject = 512;
 constexpr size_t maxReplacement = 512;
 // A run whose start positions each stay just under (or reach) the limits ends
-// at its time budget (10 s by default); a short one keeps such inputs, and
+// at its time budget (RunControl::defaultBudget); a short one keeps such inputs, and
 // their many mutations, from slowing the whole run down.
 constexpr std::chrono::milliseconds runBudget{250};
 // At most this many match or group indexes are asked per end of the range.
@@ -193,11 +192,6 @@ void checkReplace(const RegexObject& regex, const HeldText& heldText,
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setRunTimeBudget(runBudget);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const Options options = readOptions(data[0]);
@@ -218,6 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     RegexObject regex;
+    regex.setRunTimeBudget(runBudget);
     const bool created = regex.create(patternArg, subjectArg, options.caseSensitive,
                                       options.multiLine, options.global, options.expandQuoteToken);
     checkPatternText(regex, pattern, options.expandQuoteToken);

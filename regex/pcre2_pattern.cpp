@@ -1,25 +1,18 @@
 #include "regex/pcre2_pattern.h"
 
-#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <iterator>
-#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
-#include "regex/allocation_failure.h"
 #include "regex/pattern_translator.h"
 #include "text/unicode.h"
 
 namespace {
 
-struct Pcre2GeneralContextDeleter {
-    void operator()(pcre2_general_context_16* p) const noexcept {
-        pcre2_general_context_free_16(p);
-    }
-};
 struct Pcre2MatchDataDeleter {
     void operator()(pcre2_match_data_16* p) const noexcept { pcre2_match_data_free_16(p); }
 };
@@ -35,7 +28,6 @@ struct Pcre2CompileContextDeleter {
     }
 };
 
-using Pcre2GeneralContext = std::unique_ptr<pcre2_general_context_16, Pcre2GeneralContextDeleter>;
 using Pcre2MatchData = std::unique_ptr<pcre2_match_data_16, Pcre2MatchDataDeleter>;
 using Pcre2JitStack = std::unique_ptr<pcre2_jit_stack_16, Pcre2JitStackDeleter>;
 using Pcre2MatchContext = std::unique_ptr<pcre2_match_context_16, Pcre2MatchContextDeleter>;
@@ -57,33 +49,6 @@ constexpr uint32_t depthLimit = matchLimit;
 constexpr uint32_t heapLimitKiB = 256 * 1024;
 constexpr size_t jitStackStart = 32 * 1024;
 constexpr size_t jitStackMax = 8 * 1024 * 1024;
-
-std::chrono::milliseconds currentBudget{10'000};
-
-// ---- Memory: one allocator for all that PCRE2 asks for, which tests can fail
-
-constexpr size_t noFailure = std::numeric_limits<size_t>::max();
-std::atomic<size_t> allocationsMade{0};
-std::atomic<size_t> failingAllocation{noFailure};
-
-void* allocate(PCRE2_SIZE size, void*) {
-    const size_t number = allocationsMade.fetch_add(1, std::memory_order_relaxed);
-    if (number == failingAllocation.load(std::memory_order_relaxed)) return nullptr;
-    return std::malloc(size);
-}
-
-void release(void* block, void*) {
-    std::free(block);
-}
-
-// Every context and block comes from this one; made on first use, which the
-// test functions force before they count or arm a failure. Should it not be
-// had, PCRE2 takes malloc itself.
-pcre2_general_context_16* generalContext() {
-    static const Pcre2GeneralContext context(
-        pcre2_general_context_create_16(allocate, release, nullptr));
-    return context.get();
-}
 
 // ---- Failures
 
@@ -125,8 +90,9 @@ struct Compiled {
     RegexFailure failure;
 };
 
-Compiled compile(std::u16string_view pcre2Pattern, PatternOptions options) {
-    Pcre2CompileContext context(pcre2_compile_context_create_16(generalContext()));
+Compiled compile(std::u16string_view pcre2Pattern, PatternOptions options,
+                 pcre2_general_context_16* memory) {
+    Pcre2CompileContext context(pcre2_compile_context_create_16(memory));
     if (!context) return {nullptr, outOfMemory()};
     pcre2_set_newline_16(context.get(), PCRE2_NEWLINE_LF);
     int error = 0;
@@ -163,12 +129,13 @@ bool triedAtEveryPosition(const Pcre2Code& code) {
 // "<tr class=.*?>" over one long line rescans the line from every start.
 // A rejection's offset is moved back into `pcre2Pattern`, and is nothing when
 // it lies in what was added around it.
-Compiled withCalloutAtEachStart(std::u16string_view pcre2Pattern, PatternOptions options) {
+Compiled withCalloutAtEachStart(std::u16string_view pcre2Pattern, PatternOptions options,
+                                pcre2_general_context_16* memory) {
     constexpr std::u16string_view before = u"(?C)(?:";
     std::u16string guarded(before);
     guarded += pcre2Pattern;
     guarded += u")";
-    Compiled compiled = compile(guarded, options);
+    Compiled compiled = compile(guarded, options, memory);
     if (std::optional<size_t>& offset = compiled.failure.offset) {
         const bool inPattern =
             *offset >= before.size() && *offset - before.size() <= pcre2Pattern.size();
@@ -184,16 +151,14 @@ bool jitCompile(const Pcre2Code& code) {
 constexpr size_t noAttempt = static_cast<size_t>(-1);
 
 struct RunState {
+    const RunControl& control;  // cancelled from another thread
     Clock::time_point deadline;
     size_t attemptStart = noAttempt;  // of the attempt in progress
 };
 
-// Set by cancelRegexRuns from another thread; read where the deadline is.
-std::atomic<bool> runsCancelled{false};
-
 // Whether the run must end here: its budget is spent or it was cancelled.
 bool mustEnd(const RunState& state) {
-    return runsCancelled.load(std::memory_order_relaxed) || Clock::now() >= state.deadline;
+    return state.control.cancelled() || Clock::now() >= state.deadline;
 }
 
 // The clock is read at every start: one position may run up to the engine's
@@ -205,8 +170,8 @@ int atEachStart(pcre2_callout_block_16* block, void* data) {
 }
 
 // A run that ended at the deadline keeps its matches; a cancelled one fails.
-void endRun(FoundMatches& found) {
-    if (!runsCancelled.load(std::memory_order_relaxed)) {
+void endRun(FoundMatches& found, const RunControl& control) {
+    if (!control.cancelled()) {
         found.timedOut = true;
         return;
     }
@@ -234,9 +199,10 @@ FoundMatches failedRun(RegexFailure why) {
 
 // Nothing when memory for the run cannot be had.
 std::optional<MatchRun> prepareRun(const CompiledPattern& pattern, RunState& state) {
+    pcre2_general_context_16* memory = pattern.memory ? pattern.memory->context() : nullptr;
     MatchRun run;
-    run.context.reset(pcre2_match_context_create_16(generalContext()));
-    run.data.reset(pcre2_match_data_create_from_pattern_16(pattern.code.get(), generalContext()));
+    run.context.reset(pcre2_match_context_create_16(memory));
+    run.data.reset(pcre2_match_data_create_from_pattern_16(pattern.code.get(), memory));
     if (!run.context || !run.data) return std::nullopt;
     pcre2_set_match_limit_16(run.context.get(), matchLimit);
     pcre2_set_depth_limit_16(run.context.get(), depthLimit);
@@ -245,7 +211,7 @@ std::optional<MatchRun> prepareRun(const CompiledPattern& pattern, RunState& sta
     if (pattern.jit) {
         // Without a stack of its own the JIT would get 32 KiB on the machine
         // stack, where the limits above do not hold.
-        run.jitStack.reset(pcre2_jit_stack_create_16(jitStackStart, jitStackMax, generalContext()));
+        run.jitStack.reset(pcre2_jit_stack_create_16(jitStackStart, jitStackMax, memory));
         if (!run.jitStack) return std::nullopt;
         pcre2_jit_stack_assign_16(run.context.get(), nullptr, run.jitStack.get());
     }
@@ -268,7 +234,31 @@ size_t nextStart(std::u16string_view subject, size_t begin, size_t end) {
 
 }  // namespace
 
-PatternCompilation compilePattern(std::u16string_view pattern, PatternOptions options) {
+RegexMemory::RegexMemory() : context_(pcre2_general_context_create_16(allocate, release, this)) {}
+
+void* RegexMemory::allocate(PCRE2_SIZE size, void* memory) {
+    auto* self = static_cast<RegexMemory*>(memory);
+    const size_t number = self->made_.fetch_add(1, std::memory_order_relaxed);
+    if (number == self->failing_.load(std::memory_order_relaxed)) return nullptr;
+    return std::malloc(size);
+}
+
+// Only what PCRE2 asks for is counted.
+void RegexMemory::release(void* block, void*) {
+    std::free(block);
+}
+
+void RegexMemory::failAllocationAfter(std::optional<std::size_t> count) {
+    failing_.store(count ? made_.load(std::memory_order_relaxed) + *count : noFailure,
+                   std::memory_order_relaxed);
+}
+
+std::size_t RegexMemory::allocationCount() const {
+    return made_.load(std::memory_order_relaxed);
+}
+
+PatternCompilation compilePattern(std::u16string_view pattern, PatternOptions options,
+                                  std::shared_ptr<RegexMemory> memory) {
     std::variant<TranslatedPattern, PatternRejection> translation = translatePattern(pattern);
     if (const auto* rejection = std::get_if<PatternRejection>(&translation)) {
         return {nullptr, {RegexFailureKind::patternRejected, rejection->words, rejection->offset}};
@@ -283,11 +273,13 @@ PatternCompilation compilePattern(std::u16string_view pattern, PatternOptions op
         }
         return PatternCompilation{nullptr, std::move(c.failure)};
     };
-    Compiled code = compile(translated.pcre2, options);
+    pcre2_general_context_16* context = memory ? memory->context() : nullptr;
+    Compiled code = compile(translated.pcre2, options, context);
     if (!code.code) return failed(code);
-    Compiled probe = withCalloutAtEachStart(translated.pcre2, options);
+    Compiled probe = withCalloutAtEachStart(translated.pcre2, options, context);
     if (!probe.code) return failed(probe);
     auto compiled = std::make_shared<CompiledPattern>();
+    compiled->memory = std::move(memory);
     // A pattern tried at every position gains nothing from the JIT's memory of
     // earlier starts; its one code calls out, so that its searches end at the
     // deadline too.
@@ -306,9 +298,10 @@ PatternCompilation compilePattern(std::u16string_view pattern, PatternOptions op
     return {std::move(compiled), {}};
 }
 
-FoundMatches findMatches(const CompiledPattern& pattern, std::u16string_view subject, bool global) {
+FoundMatches findMatches(const CompiledPattern& pattern, std::u16string_view subject, bool global,
+                         const RunControl& control) {
     FoundMatches found;
-    RunState state{Clock::now() + runTimeBudget()};
+    RunState state{control, Clock::now() + control.budget()};
     const std::optional<MatchRun> prepared = prepareRun(pattern, state);
     if (!prepared) return failedRun(outOfMemory());
     const MatchRun& run = *prepared;
@@ -322,8 +315,8 @@ FoundMatches findMatches(const CompiledPattern& pattern, std::u16string_view sub
     size_t start = 0;
     while (start <= subject.size()) {
         // The code without callouts looks at the deadline only between searches.
-        if ((start > 0 || runsCancelled.load()) && mustEnd(state)) {
-            endRun(found);
+        if ((start > 0 || control.cancelled()) && mustEnd(state)) {
+            endRun(found, control);
             break;
         }
         int rc = search(pattern.code, start);
@@ -335,7 +328,7 @@ FoundMatches findMatches(const CompiledPattern& pattern, std::u16string_view sub
             if (!global) break;
             start = nextStart(subject, ovector[0], ovector[1]);
         } else if (rc == PCRE2_ERROR_CALLOUT) {
-            endRun(found);
+            endRun(found, control);
             break;
         } else if (isEngineLimit(rc)) {
             ++found.skippedStarts;
@@ -351,32 +344,4 @@ FoundMatches findMatches(const CompiledPattern& pattern, std::u16string_view sub
         }
     }
     return found;
-}
-
-std::chrono::milliseconds runTimeBudget() {
-    return currentBudget;
-}
-
-void setRunTimeBudget(std::chrono::milliseconds budget) {
-    currentBudget = budget;
-}
-
-void cancelRegexRuns() {
-    runsCancelled.store(true);
-}
-
-void allowRegexRuns() {
-    runsCancelled.store(false);
-}
-
-void failRegexAllocationAfter(std::optional<std::size_t> count) {
-    generalContext();  // made before, so that it is never the one to fail
-    failingAllocation.store(
-        count ? allocationsMade.load(std::memory_order_relaxed) + *count : noFailure,
-        std::memory_order_relaxed);
-}
-
-std::size_t regexAllocationCount() {
-    generalContext();  // its own allocation comes before, never within a create
-    return allocationsMade.load(std::memory_order_relaxed);
 }

@@ -10,19 +10,65 @@
 #endif
 #include <pcre2.h>
 
-#include <chrono>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "regex/regex_failure.h"
+#include "regex/run_control.h"
 
 struct Pcre2CodeDeleter {
     void operator()(pcre2_code_16* p) const noexcept { pcre2_code_free_16(p); }
 };
 using Pcre2Code = std::unique_ptr<pcre2_code_16, Pcre2CodeDeleter>;
+
+struct Pcre2GeneralContextDeleter {
+    void operator()(pcre2_general_context_16* p) const noexcept {
+        pcre2_general_context_free_16(p);
+    }
+};
+using Pcre2GeneralContext = std::unique_ptr<pcre2_general_context_16, Pcre2GeneralContextDeleter>;
+
+// All of PCRE2's memory for compiling and running (compiling, JIT compiling,
+// match data, match context, JIT stack, the interpreter's frames): one
+// allocator, which counts what it is asked for and which tests can make fail,
+// and the general context over it that every context and block comes from.
+class RegexMemory {
+public:
+    RegexMemory();
+    RegexMemory(const RegexMemory&) = delete;
+    RegexMemory& operator=(const RegexMemory&) = delete;
+
+    // Null when it could not be had: PCRE2 then takes malloc itself.
+    pcre2_general_context_16* context() const { return context_.get(); }
+
+    // For tests, so that they can show that memory which cannot be had is
+    // told instead of crashing or passing for a run that found nothing: lets
+    // the next `count` allocations through and makes the one after them fail,
+    // once; std::nullopt takes back a failure that has not come yet. The count
+    // takes in every thread's allocations from this memory: set it while no
+    // run in it goes on.
+    void failAllocationAfter(std::optional<std::size_t> count);
+
+    // How many allocations have been made from this memory so far; the
+    // difference across a compile or a run is how many that one makes.
+    std::size_t allocationCount() const;
+
+private:
+    static void* allocate(PCRE2_SIZE size, void* memory);
+    static void release(void* block, void* memory);
+
+    static constexpr std::size_t noFailure = std::numeric_limits<std::size_t>::max();
+    std::atomic<std::size_t> made_{0};
+    std::atomic<std::size_t> failing_{noFailure};
+    // Made last, from the allocator above, so that it is never the one to fail.
+    Pcre2GeneralContext context_;
+};
 
 struct PatternOptions {
     bool caseSensitive = false;
@@ -31,6 +77,10 @@ struct PatternOptions {
 
 // Compiled once and never changed, so copies of a RegexObject can share it.
 struct CompiledPattern {
+    // What the codes were compiled in and their runs take memory from; PCRE2
+    // frees the codes with it, so it goes after them. Empty for codes compiled
+    // without a general context.
+    std::shared_ptr<RegexMemory> memory;
     Pcre2Code code;
     // The same pattern calling out at the start of every attempt, which tells
     // where an attempt that reached a limit began. Empty when `code` does so
@@ -48,10 +98,10 @@ struct PatternCompilation {
     RegexFailure failure;
 };
 
-// All of PCRE2's memory for compiling and running comes from the allocator of
-// regex/allocation_failure.h. A JIT compile that fails, for want of memory or
-// executable pages, leaves the interpreter to run the pattern.
-PatternCompilation compilePattern(std::u16string_view pattern, PatternOptions options);
+// Compiles in `memory`, which the pattern keeps. A JIT compile that fails, for
+// want of memory or executable pages, leaves the interpreter to run the pattern.
+PatternCompilation compilePattern(std::u16string_view pattern, PatternOptions options,
+                                  std::shared_ptr<RegexMemory> memory);
 
 struct FoundMatches {
     // Per match, groupCount + 1 pairs of UTF-16 offsets (start, end): the
@@ -73,22 +123,11 @@ struct FoundMatches {
 // reaches an engine limit costs its start position only: the search goes on
 // one character (a surrogate pair is one) past where that attempt began, so
 // one pathological row of a page does not hide the rows after it.
-FoundMatches findMatches(const CompiledPattern& pattern, std::u16string_view subject, bool global);
-
-// How long one run may take. Each start position is bounded by the engine's
-// limits, but a subject may hold many positions that each run up to them; the
-// budget is the backstop for those. It is looked at between searches and, for
-// a pattern tried at every position and for the probe, at each start position;
-// once it is spent the run ends and keeps the matches found so far. A result
-// page's rows take far less.
-std::chrono::milliseconds runTimeBudget();
-
-// Replaces the budget; tests lower it. Set it while no run is going on.
-void setRunTimeBudget(std::chrono::milliseconds budget);
-
-// Ends the runs going on, from any thread, where they look at the budget: the
-// run fails as cancelled and keeps no match. Runs started later end at once
-// too, until allowRegexRuns: whoever starts a run on a worker allows runs
-// first, so a cancel that comes before the run starts is not lost.
-void cancelRegexRuns();
-void allowRegexRuns();
+//
+// `control`'s budget bounds the whole run: it is looked at between searches
+// and, for a pattern tried at every position and for the probe, at each start
+// position; once it is spent the run ends and keeps the matches found so far.
+// A cancel through `control` is looked at in the same places and fails the run,
+// keeping no match. The run's memory comes from the pattern's.
+FoundMatches findMatches(const CompiledPattern& pattern, std::u16string_view subject, bool global,
+                         const RunControl& control);

@@ -12,7 +12,7 @@ enum class RegexFailureKind {
     patternRejected,  // by the classic engine's rules or by PCRE2
     outOfMemory,      // compiling or running; never told as a rejected pattern
     engineError,      // any other error PCRE2 returned while running
-    cancelled,        // cancelRegexRuns ended the run (regex/pcre2_pattern.h)
+    cancelled,        // a cancel ended the run (regex/run_control.h)
 };
 
 // How a create ended when it did not produce a match collection.

@@ -197,7 +197,7 @@ std::string spanText(const MatchSet& set, const MatchSpan& span, int32_t* startP
 
 }  // namespace
 
-RegexObject::RegexObject() = default;
+RegexObject::RegexObject() : memory_(std::make_shared<RegexMemory>()) {}
 RegexObject::RegexObject(const RegexObject&) = default;
 RegexObject& RegexObject::operator=(const RegexObject&) = default;
 RegexObject::~RegexObject() = default;
@@ -211,7 +211,7 @@ bool RegexObject::create(std::string_view pattern, std::string subject, bool cas
     patternText_ = expandQuoteToken ? expandQuoteTokens(patternBytes) : std::string(patternBytes);
     const std::u16string patternUnits = multiByteToWide(patternText_, CodePage::Gb18030);
     PatternCompilation compiled =
-        compilePattern(patternUnits, PatternOptions{caseSensitive, multiLine});
+        compilePattern(patternUnits, PatternOptions{caseSensitive, multiLine}, memory_);
     if (!compiled.pattern) {
         failure_ = std::move(compiled.failure);
         if (failure_.offset) {
@@ -223,7 +223,7 @@ bool RegexObject::create(std::string_view pattern, std::string subject, bool cas
     std::string text = std::move(subject);
     text.resize(textBytes(text).size());
     std::u16string units = multiByteToWide(text, CodePage::Gb18030);
-    FoundMatches found = findMatches(*compiled.pattern, units, globalSearch);
+    FoundMatches found = findMatches(*compiled.pattern, units, globalSearch, control_);
     if (found.failure.kind != RegexFailureKind::none) {
         failure_ = std::move(found.failure);
         return false;
@@ -290,4 +290,28 @@ std::string RegexObject::subMatchText(int32_t matchIndex, int32_t groupIndex,
         return {};
     }
     return spanText(set, *group, startPosition);
+}
+
+std::chrono::milliseconds RegexObject::runTimeBudget() const {
+    return control_.budget();
+}
+
+void RegexObject::setRunTimeBudget(std::chrono::milliseconds budget) {
+    control_.setBudget(budget);
+}
+
+void RegexObject::cancelRuns() {
+    control_.cancel();
+}
+
+void RegexObject::allowRuns() {
+    control_.allow();
+}
+
+std::size_t RegexObject::allocationCount() const {
+    return memory_->allocationCount();
+}
+
+void RegexObject::failAllocationAfter(std::optional<std::size_t> count) {
+    memory_->failAllocationAfter(count);
 }

@@ -5,6 +5,7 @@
 // (pattern_translator.h).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,9 +14,11 @@
 #include <string_view>
 
 #include "regex/regex_failure.h"
+#include "regex/run_control.h"
 
 struct CompiledPattern;  // immutable, shared between copies
 struct MatchSet;         // immutable result of one run, shared between copies
+class RegexMemory;       // PCRE2's memory, shared between copies
 
 class RegexObject {
 public:
@@ -66,10 +69,30 @@ public:
     std::string subMatchText(int32_t matchIndex, int32_t groupIndex,
                              int32_t* startPosition = nullptr) const;
 
+    // How long one run of this object may take (RunControl). A copy takes it.
+    // Set it while no create of this object goes on.
+    std::chrono::milliseconds runTimeBudget() const;
+    void setRunTimeBudget(std::chrono::milliseconds budget);
+
+    // Ends this object's create going on, from any thread (the window's, while
+    // a worker runs the create), where the run looks at its budget: the create
+    // fails as cancelled and keeps no match. Creates started later fail so
+    // too, until allowRuns: whoever starts a create on a worker allows runs
+    // first, so a cancel that comes before it starts is not lost.
+    void cancelRuns();
+    void allowRuns();
+
+    // For tests: the allocations PCRE2 has made for this object and its copies
+    // so far, and the failure of one to come (RegexMemory).
+    std::size_t allocationCount() const;
+    void failAllocationAfter(std::optional<std::size_t> count);
+
 private:
     // Both empty before the first create and after a failed one.
     std::shared_ptr<const CompiledPattern> regExp_;
     std::shared_ptr<const MatchSet> matches_;  // holds the searched text as well
     std::string patternText_;
     RegexFailure failure_;
+    std::shared_ptr<RegexMemory> memory_;  // what each create compiles and runs in
+    RunControl control_;
 };

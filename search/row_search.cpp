@@ -7,7 +7,6 @@
 #include <thread>
 #include <utility>
 
-#include "regex/pcre2_pattern.h"
 #include "ui/modal_wait.h"
 
 namespace {
@@ -25,7 +24,7 @@ RegexFailure workerFailure(RegexFailureKind kind, std::string words) {
 RowSearch searchRowsWhileWaiting(RegexObject& regex, std::string_view utf8Page) {
     RowSearch search;
     std::atomic<bool> done{false};
-    allowRegexRuns();
+    regex.allowRuns();
     const auto work = [&] {
         // Nothing may leave the worker: it would end the program.
         try {
@@ -41,7 +40,9 @@ RowSearch searchRowsWhileWaiting(RegexObject& regex, std::string_view utf8Page) 
     };
     try {
         std::jthread worker(work);
-        waitWhilePainting(done, cancelRegexRuns);
+        // The cancel touches nothing of the regex but its atomic flag, so the
+        // window may give it while the worker runs the create.
+        waitWhilePainting(done, [&regex] { regex.cancelRuns(); });
     } catch (const std::system_error& error) {
         return {{},
                 workerFailure(RegexFailureKind::engineError,

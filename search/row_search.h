@@ -21,5 +21,5 @@ struct RowSearch {
 
 // Runs scanPage(regex, utf8Page) on a worker thread and waits for it. Window
 // thread only; `regex` is not touched by anyone else meanwhile, as no handler
-// runs while a search command does.
+// runs while a search command does, but for its cancelRuns from the window.
 RowSearch searchRowsWhileWaiting(RegexObject& regex, std::string_view utf8Page);

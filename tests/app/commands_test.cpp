@@ -18,7 +18,6 @@
 #include <thread>
 
 #include "net/fetch_url.h"
-#include "regex/allocation_failure.h"
 #include "search/search_address.h"
 #include "search/search_commands.h"
 #include "tests/actions/opener_stand_in.h"
@@ -611,9 +610,9 @@ TEST_F(CommandsTest, AllocationFailuresAreToldAndKeepTheList) {
     serve(serveDemo);
     click(window().采集按钮);
     ASSERT_EQ(rows(), 20);
-    const std::size_t before = regexAllocationCount();
+    const std::size_t before = resultRegex->allocationCount();
     click(window().采集按钮);
-    const std::size_t searchAllocations = regexAllocationCount() - before;
+    const std::size_t searchAllocations = resultRegex->allocationCount() - before;
     const std::size_t requestAllocations = lastRequestAllocations();
     ASSERT_GT(searchAllocations, 0u);
     ASSERT_GT(requestAllocations, 0u);
@@ -621,9 +620,9 @@ TEST_F(CommandsTest, AllocationFailuresAreToldAndKeepTheList) {
     int searchFailures = 0;
     for (std::size_t n = 0; n < searchAllocations; ++n) {
         SCOPED_TRACE("row search allocation " + std::to_string(n + 1));
-        failRegexAllocationAfter(n);
+        resultRegex->failAllocationAfter(n);
         click(window().采集按钮);
-        failRegexAllocationAfter(std::nullopt);
+        resultRegex->failAllocationAfter(std::nullopt);
         ASSERT_EQ(rows(), 20);
         expectDemoRows(0, 1, true);
         if (statusLine() == "采集失败：匹配出错") {

@@ -21,7 +21,6 @@
 
 #include "actions/opener_launch.h"
 #include "net/fetch_url.h"
-#include "regex/pcre2_pattern.h"
 #include "search/search_address.h"
 #include "search/search_commands.h"
 #include "tests/actions/opener_stand_in.h"
@@ -253,8 +252,9 @@ protected:
         lowered.connectTimeout = connectBound;
         lowered.stallTimeout = stallBound;
         setRequestBounds(lowered);
-        savedBudget_ = runTimeBudget();
-        if (GetParam().expect.cutByBudget) setRunTimeBudget(matchBudget);
+        // The window's regex is made anew for each test, with the budget it
+        // starts with.
+        if (GetParam().expect.cutByBudget) resultRegex->setRunTimeBudget(matchBudget);
         // The stand-in must catch a launch of any link, or "nothing was
         // handed over" would prove nothing.
         for (const char* probe : {"file:///vantrel-hostile-probe", "/vantrel-hostile-probe"})
@@ -272,7 +272,6 @@ protected:
         AppFixture::TearDown();
         site_.reset();
         setRequestBounds(saved_);
-        setRunTimeBudget(savedBudget_);
     }
 
     int rows() { return rowCount(window().超级列表框1); }
@@ -387,7 +386,6 @@ protected:
 
 private:
     RequestBounds saved_;
-    std::chrono::milliseconds savedBudget_{};
 };
 
 TEST_P(HostileSiteTest, CollectAndNextPageHoldUp) {
@@ -459,16 +457,11 @@ class LongRowSearchTest : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        savedBudget_ = runTimeBudget();
-        setRunTimeBudget(longBudget);
+        resultRegex->setRunTimeBudget(longBudget);
         serve([this](httplib::Server& server) { site_.addRoutes(server); });
         // "/s/<keyword>/1" is a good page: 20 rows to keep.
         click(window().下一页按钮);
         ASSERT_EQ(rowCount(window().超级列表框1), 20);
-    }
-    void TearDown() override {
-        AppFixture::TearDown();
-        setRunTimeBudget(savedBudget_);
     }
 
     // Clicks 数据采集 (the hostile page) and runs `interrupt` once the page
@@ -497,7 +490,6 @@ protected:
     // A run that was not stopped would take the whole budget.
     static constexpr milliseconds stoppedWithin = 5s;
     HostileSite site_{sent(Delivery::Whole), &fiveMegabyteLinePage()};
-    milliseconds savedBudget_{};
 };
 
 TEST_F(LongRowSearchTest, EscapeEndsTheSearchAndKeepsTheList) {

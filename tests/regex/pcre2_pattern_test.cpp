@@ -10,20 +10,34 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "regex/allocation_failure.h"
 #include "text/codepage.h"
 
 namespace {
 
-// The same pattern without its JIT code (PCRE2 does not copy that).
+// `pattern` compiled with the default options, in a memory of its own.
+std::shared_ptr<const CompiledPattern> compiled(std::u16string_view pattern) {
+    return compilePattern(pattern, PatternOptions{}, std::make_shared<RegexMemory>()).pattern;
+}
+
+// A run with a budget of `budget`, never cancelled.
+RunControl budgetOf(std::chrono::milliseconds budget) {
+    RunControl control;
+    control.setBudget(budget);
+    return control;
+}
+
+// The same pattern without its JIT code (PCRE2 does not copy that), in the
+// same memory.
 CompiledPattern interpreterCopy(const CompiledPattern& jitted) {
     CompiledPattern copy;
+    copy.memory = jitted.memory;
     copy.code.reset(pcre2_code_copy_16(jitted.code.get()));
     if (jitted.probe) copy.probe.reset(pcre2_code_copy_16(jitted.probe.get()));
     copy.groupCount = jitted.groupCount;
@@ -110,38 +124,34 @@ TEST(MatchRunner, LimitCostsOnlyTheStartPositionWhereItWasReached) {
     };
     // Each limit costs the interpreter seconds under the sanitizers on a loaded
     // machine; the budget must not be what ends these runs.
-    const auto saved = runTimeBudget();
-    setRunTimeBudget(std::chrono::minutes(10));
+    const RunControl control = budgetOf(std::chrono::minutes(10));
     for (const LimitCase& c : cases) {
-        const auto jitted = compilePattern(c.pattern, PatternOptions{}).pattern;
+        const auto jitted = compiled(c.pattern);
         ASSERT_TRUE(jitted) << c.what;
         EXPECT_EQ(jitted->probe != nullptr, c.probed) << c.what;
         const CompiledPattern interpreted = interpreterCopy(*jitted);
         for (const CompiledPattern* pattern : {jitted.get(), &interpreted}) {
-            const FoundMatches found = findMatches(*pattern, c.subject, c.global);
+            const FoundMatches found = findMatches(*pattern, c.subject, c.global, control);
             const std::string engine = pattern->jit ? " (JIT)" : " (interpreter)";
             EXPECT_EQ(wholeMatches(found, *pattern), c.want) << c.what << engine;
             EXPECT_EQ(found.skippedStarts, c.skipped) << c.what << engine;
             EXPECT_FALSE(found.timedOut) << c.what << engine;
         }
     }
-    setRunTimeBudget(saved);
 }
 
 // A global run of `pattern` over `subject` under a short budget, and how long
-// it took; the budget in force before is restored.
+// it took.
 struct TimedRun {
     FoundMatches found;
     std::chrono::steady_clock::duration took;
 };
 
 TimedRun runUnderShortBudget(const CompiledPattern& pattern, std::u16string_view subject) {
-    const auto saved = runTimeBudget();
-    setRunTimeBudget(std::chrono::milliseconds(200));
+    const RunControl control = budgetOf(std::chrono::milliseconds(200));
     const auto started = std::chrono::steady_clock::now();
-    TimedRun run{findMatches(pattern, subject, true), {}};
+    TimedRun run{findMatches(pattern, subject, true, control), {}};
     run.took = std::chrono::steady_clock::now() - started;
-    setRunTimeBudget(saved);
     return run;
 }
 
@@ -152,8 +162,7 @@ TimedRun runUnderShortBudget(const CompiledPattern& pattern, std::u16string_view
 // them would take minutes. The run ends once the budget is spent, keeping what
 // it found.
 TEST(MatchRunner, RunEndsWhenItsTimeBudgetIsSpent) {
-    const auto pattern =
-        compilePattern(u"(?=a{0,60}a{0,60}a{0,60}a{0,60}[^a])|.", PatternOptions{}).pattern;
+    const auto pattern = compiled(u"(?=a{0,60}a{0,60}a{0,60}a{0,60}[^a])|.");
     ASSERT_TRUE(pattern);
     const std::u16string subject(4096, u'a');
     const TimedRun run = runUnderShortBudget(*pattern, subject);
@@ -176,8 +185,7 @@ TEST(MatchRunner, RunEndsWhenItsTimeBudgetIsSpent) {
 // The pattern's callout at each start position now ends the search at the
 // deadline.
 TEST(MatchRunner, SearchWithoutMatchEndsWithinTheBudget) {
-    const auto pattern =
-        compilePattern(u"(?=a{0,60}a{0,60}a{0,60}a{0,60}[^a])|b", PatternOptions{}).pattern;
+    const auto pattern = compiled(u"(?=a{0,60}a{0,60}a{0,60}a{0,60}[^a])|b");
     ASSERT_TRUE(pattern);
     const TimedRun run = runUnderShortBudget(*pattern, std::u16string(4096, u'a'));
     EXPECT_TRUE(run.found.offsets.empty());  // there is no "b", and no lookahead succeeds
@@ -189,34 +197,37 @@ TEST(MatchRunner, SearchWithoutMatchEndsWithinTheBudget) {
 // as a failed run that keeps nothing; a cancel made before the run starts is
 // not lost; once runs are allowed again they run whole.
 TEST(MatchRunner, CancelEndsTheRunAsAFailure) {
-    const auto pattern =
-        compilePattern(u"(?=a{0,60}a{0,60}a{0,60}a{0,60}[^a])|.", PatternOptions{}).pattern;
+    const auto pattern = compiled(u"(?=a{0,60}a{0,60}a{0,60}a{0,60}[^a])|.");
     ASSERT_TRUE(pattern);
     const std::u16string subject(1 << 20, u'a');
-    const auto saved = runTimeBudget();
-    setRunTimeBudget(std::chrono::minutes(10));
+    RunControl control = budgetOf(std::chrono::minutes(10));
 
-    allowRegexRuns();
+    control.allow();
     std::atomic<bool> cancelled{false};
     std::thread canceller([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        cancelRegexRuns();
+        control.cancel();
         cancelled.store(true);
     });
-    const FoundMatches found = findMatches(*pattern, subject, true);
+    const FoundMatches found = findMatches(*pattern, subject, true, control);
     canceller.join();
     EXPECT_TRUE(cancelled.load()) << "the run ended before the cancel";
     EXPECT_EQ(found.failure.kind, RegexFailureKind::cancelled);
     EXPECT_TRUE(found.offsets.empty());
     EXPECT_FALSE(found.timedOut);
 
-    // Still cancelled: a run that starts now ends at once.
-    EXPECT_EQ(findMatches(*pattern, u"aa", true).failure.kind, RegexFailureKind::cancelled);
-    allowRegexRuns();
-    const FoundMatches whole = findMatches(*pattern, u"aa", true);
+    // Still cancelled: a run that starts now ends at once, and so does one
+    // under a copy of the control; another control's run is not touched.
+    EXPECT_EQ(findMatches(*pattern, u"aa", true, control).failure.kind,
+              RegexFailureKind::cancelled);
+    const RunControl copy = control;
+    EXPECT_EQ(findMatches(*pattern, u"aa", true, copy).failure.kind, RegexFailureKind::cancelled);
+    EXPECT_EQ(findMatches(*pattern, u"aa", true, RunControl()).failure.kind,
+              RegexFailureKind::none);
+    control.allow();
+    const FoundMatches whole = findMatches(*pattern, u"aa", true, control);
     EXPECT_EQ(whole.failure.kind, RegexFailureKind::none);
     EXPECT_EQ(whole.offsets, (std::vector<size_t>{0, 1, 1, 2}));
-    setRunTimeBudget(saved);
 }
 
 namespace {
@@ -246,48 +257,70 @@ void expectOutOfMemory(const RegexFailure& failure, size_t allocation) {
 // memory, or, where only the JIT's memory was refused, one of the two codes
 // goes without JIT code and the interpreter finds the same rows with it.
 TEST(MatchRunner, CompilingWithoutMemoryFailsOrLeavesTheInterpreter) {
-    const size_t before = regexAllocationCount();
-    ASSERT_TRUE(compilePattern(rowLike, PatternOptions{}).pattern);
-    const size_t allocations = regexAllocationCount() - before;
+    const auto memory = std::make_shared<RegexMemory>();
+    const size_t before = memory->allocationCount();
+    ASSERT_TRUE(compilePattern(rowLike, PatternOptions{}, memory).pattern);
+    const size_t allocations = memory->allocationCount() - before;
     size_t failed = 0;
     for (size_t n = 0; n < allocations; ++n) {
-        failRegexAllocationAfter(n);
-        const PatternCompilation compiled = compilePattern(rowLike, PatternOptions{});
-        failRegexAllocationAfter(std::nullopt);
-        if (!compiled.pattern) {
-            expectOutOfMemory(compiled.failure, n);
+        memory->failAllocationAfter(n);
+        const PatternCompilation compilation = compilePattern(rowLike, PatternOptions{}, memory);
+        memory->failAllocationAfter(std::nullopt);
+        if (!compilation.pattern) {
+            expectOutOfMemory(compilation.failure, n);
             ++failed;
             continue;
         }
-        const CompiledPattern& pattern = *compiled.pattern;
+        const CompiledPattern& pattern = *compilation.pattern;
         ASSERT_TRUE(pattern.probe) << n;
         EXPECT_FALSE(hasJitCode(pattern.code) && hasJitCode(pattern.probe)) << n;
         EXPECT_EQ(pattern.jit, hasJitCode(pattern.code)) << n;
-        const FoundMatches found = findMatches(pattern, twoRows, true);
+        const FoundMatches found = findMatches(pattern, twoRows, true, RunControl());
         EXPECT_EQ(found.failure.kind, RegexFailureKind::none) << n;
         EXPECT_EQ(wholeMatches(found, pattern), bothRows) << n;
     }
     EXPECT_GT(failed, 0u);
 }
 
+// A memory counts only the allocations made from it, and a failure armed in
+// one leaves the compiles in another alone.
+TEST(MatchRunner, EachMemoryCountsAndFailsItsOwnAllocations) {
+    const auto armed = std::make_shared<RegexMemory>();
+    const auto other = std::make_shared<RegexMemory>();
+    armed->failAllocationAfter(0);
+    const size_t armedBefore = armed->allocationCount();
+    const size_t otherBefore = other->allocationCount();
+    EXPECT_TRUE(compilePattern(rowLike, PatternOptions{}, other).pattern);
+    EXPECT_GT(other->allocationCount(), otherBefore);
+    EXPECT_EQ(armed->allocationCount(), armedBefore);
+    const PatternCompilation refused = compilePattern(rowLike, PatternOptions{}, armed);
+    EXPECT_FALSE(refused.pattern);
+    expectOutOfMemory(refused.failure, 0);
+    // The failure came once: the next compile in the same memory is whole.
+    EXPECT_TRUE(compilePattern(rowLike, PatternOptions{}, armed).pattern);
+}
+
 // Each allocation of a run refused in turn, with the JIT and with the
 // interpreter, whose frames PCRE2 allocates while it matches: the run fails
 // for want of memory and keeps no match, so it never passes for "no rows".
 TEST(MatchRunner, RunWithoutMemoryFailsAndKeepsNothing) {
-    const auto jitted = compilePattern(rowLike, PatternOptions{}).pattern;
+    const auto jitted = compiled(rowLike);
     ASSERT_TRUE(jitted);
     const CompiledPattern interpreted = interpreterCopy(*jitted);
+    // The runs take their memory from the pattern's.
+    RegexMemory& memory = *jitted->memory;
+    const RunControl control;
     for (const CompiledPattern* pattern : {jitted.get(), &interpreted}) {
         const std::string engine = pattern->jit ? "JIT " : "interpreter ";
-        const size_t before = regexAllocationCount();
-        const FoundMatches whole = findMatches(*pattern, twoRows, true);
-        const size_t allocations = regexAllocationCount() - before;
+        const size_t before = memory.allocationCount();
+        const FoundMatches whole = findMatches(*pattern, twoRows, true, control);
+        const size_t allocations = memory.allocationCount() - before;
         EXPECT_EQ(wholeMatches(whole, *pattern), bothRows) << engine;
         ASSERT_GT(allocations, 0u) << engine;
         for (size_t n = 0; n < allocations; ++n) {
-            failRegexAllocationAfter(n);
-            const FoundMatches found = findMatches(*pattern, twoRows, true);
-            failRegexAllocationAfter(std::nullopt);
+            memory.failAllocationAfter(n);
+            const FoundMatches found = findMatches(*pattern, twoRows, true, control);
+            memory.failAllocationAfter(std::nullopt);
             EXPECT_EQ(found.failure.words, "no more memory") << engine << n;
             expectOutOfMemory(found.failure, n);
             EXPECT_TRUE(found.offsets.empty()) << engine << n;
@@ -308,7 +341,7 @@ TEST(MatchRunner, EngineErrorFailsTheRun) {
     pattern.code.reset(pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(selfCall.data()),
                                         selfCall.size(), PCRE2_UTF, &error, &errorOffset, nullptr));
     ASSERT_TRUE(pattern.code);
-    const FoundMatches found = findMatches(pattern, u"x", true);
+    const FoundMatches found = findMatches(pattern, u"x", true, RunControl());
     EXPECT_EQ(found.failure.kind, RegexFailureKind::engineError);
     EXPECT_EQ(found.failure.words, "nested recursion at the same subject position");
     EXPECT_EQ(found.failure.offset, std::nullopt);

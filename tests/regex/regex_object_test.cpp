@@ -1,14 +1,13 @@
 // The object's life: before a run, after a rejected pattern, index bounds,
 // copies, a second run, the quote token, a pattern that backtracks without
-// end, a run that its time budget cuts and creates that run out of memory.
+// end, a run that its time budget cuts, a cancel and creates that run out of
+// memory.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
 
-#include "regex/allocation_failure.h"
-#include "regex/pcre2_pattern.h"
 #include "regex_test_support.h"
 
 namespace {
@@ -232,14 +231,12 @@ TEST(RegexObject, TimedOutTellsOfTheLastRun) {
     // Every start position backtracks a while before "." takes its character.
     const std::string slow = "(?=a{0,60}a{0,60}a{0,60}a{0,60}[^a])|.";
     const std::string as(4096, 'a');
-    const auto savedBudget = runTimeBudget();
     RegexObject regex;
     EXPECT_FALSE(regex.timedOut());
     EXPECT_EQ(regex.skippedStarts(), 0);
 
-    setRunTimeBudget(std::chrono::milliseconds(100));
+    regex.setRunTimeBudget(std::chrono::milliseconds(100));
     ASSERT_TRUE(regex.create(slow, as));
-    setRunTimeBudget(savedBudget);
     EXPECT_TRUE(regex.timedOut());
     expectNoFailure(regex);  // a run cut short is told by timedOut alone
     // The matches before the cut are kept, from the start on, none lost.
@@ -252,6 +249,7 @@ TEST(RegexObject, TimedOutTellsOfTheLastRun) {
     }
     const RegexObject copy = regex;
     EXPECT_TRUE(copy.timedOut());
+    EXPECT_EQ(copy.runTimeBudget(), std::chrono::milliseconds(100));
 
     struct Next {
         std::string_view what, pattern, subject;
@@ -262,14 +260,42 @@ TEST(RegexObject, TimedOutTellsOfTheLastRun) {
         {"run without matches", "b", "aaa"},
     };
     for (const Next& next : runs) {
-        setRunTimeBudget(std::chrono::milliseconds(100));
         ASSERT_TRUE(regex.create(slow, as));
-        setRunTimeBudget(savedBudget);
         ASSERT_TRUE(regex.timedOut()) << next.what;
         regex.create(next.pattern, std::string(next.subject));
         EXPECT_FALSE(regex.timedOut()) << next.what;
         EXPECT_EQ(regex.skippedStarts(), 0) << next.what;
     }
+}
+
+// Each object has a budget of its own, which a copy takes.
+TEST(RegexObject, EachObjectHasItsOwnBudget) {
+    RegexObject regex;
+    const RegexObject other;
+    EXPECT_EQ(regex.runTimeBudget(), RunControl::defaultBudget);
+    regex.setRunTimeBudget(std::chrono::milliseconds(100));
+    EXPECT_EQ(regex.runTimeBudget(), std::chrono::milliseconds(100));
+    EXPECT_EQ(other.runTimeBudget(), RunControl::defaultBudget);
+    EXPECT_EQ(RegexObject(regex).runTimeBudget(), std::chrono::milliseconds(100));
+}
+
+// A cancel fails this object's creates, keeping nothing, until runs are
+// allowed again; another object runs on. The cancel from the window while a
+// worker runs the create is tried through the window's row search.
+TEST(RegexObject, CancelFailsTheCreatesOfThisObjectUntilAllowed) {
+    RegexObject regex;
+    RegexObject other;
+    ASSERT_TRUE(regex.create("a", "aaa"));
+    regex.cancelRuns();
+    EXPECT_FALSE(regex.create("a", "aaa"));
+    EXPECT_EQ(regex.failure().kind, RegexFailureKind::cancelled);
+    expectEmptyAnswers(regex);
+    ASSERT_TRUE(other.create("a", "aaa"));
+    EXPECT_EQ(other.matchCount(), 3);
+    regex.allowRuns();
+    ASSERT_TRUE(regex.create("a", "aaa"));
+    expectNoFailure(regex);
+    EXPECT_EQ(regex.matchCount(), 3);
 }
 
 TEST(RegexObject, TextEndsAtTheFirstZeroByte) {
@@ -305,16 +331,16 @@ void expectBothRows(const RegexObject& regex) {
 // interpreter runs and finds the same rows.
 TEST(RegexObject, AllocationThatFailsEndsTheCreateWithOutOfMemory) {
     RegexObject regex;
-    const size_t before = regexAllocationCount();
+    const size_t before = regex.allocationCount();
     ASSERT_TRUE(regex.create(rowLike, smallPage));
-    const size_t allocations = regexAllocationCount() - before;
+    const size_t allocations = regex.allocationCount() - before;
     expectBothRows(regex);
 
     std::vector<bool> created;
     for (size_t n = 0; n < allocations; ++n) {
-        failRegexAllocationAfter(n);
+        regex.failAllocationAfter(n);
         created.push_back(regex.create(rowLike, smallPage));
-        failRegexAllocationAfter(std::nullopt);
+        regex.failAllocationAfter(std::nullopt);
         if (created.back()) {
             expectNoFailure(regex);
             expectBothRows(regex);

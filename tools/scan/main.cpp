@@ -17,7 +17,6 @@
 
 #include "net/failure_words.h"
 #include "net/fetch_url.h"
-#include "regex/pcre2_pattern.h"
 #include "regex/regex_object.h"
 #include "search/row_scan.h"
 #include "text/codepage.h"
@@ -346,6 +345,7 @@ int runPattern(const ScanOptions& options) {
     if (!subject) return fail(input + ": " + problem);
     const size_t zero = subject->find('\0');
     RegexObject regex;
+    if (options.timeBudget) regex.setRunTimeBudget(*options.timeBudget);
     if (!regex.create(utf8ToGbk(*pattern), utf8ToGbk(std::string_view(*subject).substr(0, zero)),
                       options.caseSensitive, options.multiLine, options.globalSearch)) {
         // A rejection is the pattern file's fault; a failed run is the input's.
@@ -361,6 +361,7 @@ int runPattern(const ScanOptions& options) {
 
 int runRows(const ScanOptions& options) {
     RegexObject regex;
+    if (options.timeBudget) regex.setRunTimeBudget(*options.timeBudget);
     long number = 0;
     int status = 0;
     for (const std::string& input : options.inputs) {
@@ -402,7 +403,6 @@ int main(int argc, char** argv) {
         if (options->help) {
             writeOut(scanUsage);
         } else {
-            if (options->timeBudget) setRunTimeBudget(*options->timeBudget);
             status = options->patternFile ? runPattern(*options) : runRows(*options);
         }
     } catch (const OutputFailed& failed) {
