@@ -31,20 +31,22 @@ constexpr QSize clientSize(1030, 505);
 
 // 宋体 first; where it is missing, a CJK font whose Latin letters and digits are
 // about as narrow as 宋体's.
-const QStringList cjkFamilies{u"宋体"_s, u"SimSun"_s, u"WenQuanYi Micro Hei"_s};
+QStringList cjkFamilies() {
+    return {u"宋体"_s, u"SimSun"_s, u"WenQuanYi Micro Hei"_s};
+}
 
 // The controls were placed for 宋体 at 12 pixels, the Chinese GUI font; a wider
 // or larger desktop font would push captions out of their boxes.
 QFont guiFont(const QFont& base) {
     QFont font = base;
-    font.setFamilies(cjkFamilies);
+    font.setFamilies(cjkFamilies());
     font.setPixelSize(12);
     return font;
 }
 
 QFont statusFont(const QFont& base) {
     QFont font = base;
-    font.setFamilies(cjkFamilies);
+    font.setFamilies(cjkFamilies());
     font.setPixelSize(16);
     font.setBold(true);
     return font;

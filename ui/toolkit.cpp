@@ -7,22 +7,29 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
+#include <QVariant>
 
 #include <algorithm>
 #include <utility>
 
 #include "ui/main_window.h"
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 // Fusion draws every kind of control in one themed look on any desktop.
-const QString themedStyle = u"Fusion"_s;
+constexpr QStringView themedStyle = u"Fusion";
 
-const QString& startingStyle() {
-    static const QString name = QApplication::style()->name();
-    return name;
+// The style the application started with. A switch replaces it, so the
+// application keeps its name from the first time this is asked, which is
+// before any switch.
+QString startingStyle() {
+    constexpr char property[] = "vantrelStartingStyle";
+    QVariant name = qApp->property(property);
+    if (!name.isValid()) {
+        name = QApplication::style()->name();
+        qApp->setProperty(property, name);
+    }
+    return name.toString();
 }
 
 }  // namespace
@@ -109,8 +116,8 @@ void setAddress(BrowserBox* browserBox, std::string_view text) {
 }
 
 void setTheme(int look) {
-    const QString& starting = startingStyle();  // remembered before a switch replaces it
-    const QString& wanted = (look >= 1 && look <= 3) ? themedStyle : starting;
+    const QString starting = startingStyle();  // remembered before a switch replaces it
+    const QString wanted = (look >= 1 && look <= 3) ? themedStyle.toString() : starting;
     if (QApplication::style()->name().compare(wanted, Qt::CaseInsensitive) != 0)
         QApplication::setStyle(wanted);
 }

@@ -14,13 +14,6 @@
 
 namespace {
 
-QPointer<MainWindow> loadedWindow;
-
-std::vector<std::function<void()>>& exitHooks() {
-    static std::vector<std::function<void()>> hooks;
-    return hooks;
-}
-
 void centreOnScreen(QWidget& window) {
     window.winId();  // a native window knows its frame, so the outer size is measured
     const QRect screen = window.screen()->geometry();
@@ -29,34 +22,66 @@ void centreOnScreen(QWidget& window) {
                 screen.y() + (screen.height() - outer.height()) / 2);
 }
 
+// The window's life: the window loaded and the hooks to run once the message
+// loop has ended.
+class WindowLife {
+public:
+    MainWindow& load(const WindowHandlers& handlers) {
+        delete window_;
+        window_ = new MainWindow;
+        // Closing the window destroys it and its controls, which ends the message loop.
+        window_->setAttribute(Qt::WA_DeleteOnClose);
+        connectEvents(*window_, handlers);
+        centreOnScreen(*window_);
+        window_->show();
+        handlers.onWindowCreated();
+        return *window_;
+    }
+
+    MainWindow& window() const {
+        if (!window_) qFatal("mainWindow() used while no window is loaded");
+        return *window_;
+    }
+
+    int runMessageLoop() {
+        const int exitCode = QApplication::exec();
+        auto hooks = std::exchange(exitHooks_, {});
+        for (const auto& hook : hooks) hook();
+        return exitCode;
+    }
+
+    void registerExitHook(std::function<void()> routine) {
+        exitHooks_.push_back(std::move(routine));
+    }
+
+private:
+    QPointer<MainWindow> window_;  // null once the window has closed
+    std::vector<std::function<void()>> exitHooks_;
+};
+
+// The program has one window, so one life; the functions below are its
+// interface to the other folders.
+WindowLife& windowLife() {
+    static WindowLife life;
+    return life;
+}
+
 }  // namespace
 
 MainWindow& loadWindow(const WindowHandlers& handlers) {
-    delete loadedWindow;
-    loadedWindow = new MainWindow;
-    // Closing the window destroys it and its controls, which ends the message loop.
-    loadedWindow->setAttribute(Qt::WA_DeleteOnClose);
-    connectEvents(*loadedWindow, handlers);
-    centreOnScreen(*loadedWindow);
-    loadedWindow->show();
-    handlers.onWindowCreated();
-    return *loadedWindow;
+    return windowLife().load(handlers);
 }
 
 MainWindow& mainWindow() {
-    if (!loadedWindow) qFatal("mainWindow() used while no window is loaded");
-    return *loadedWindow;
+    return windowLife().window();
 }
 
 int runMessageLoop() {
-    const int exitCode = QApplication::exec();
-    auto hooks = std::exchange(exitHooks(), {});
-    for (const auto& hook : hooks) hook();
-    return exitCode;
+    return windowLife().runMessageLoop();
 }
 
 void registerExitHook(std::function<void()> routine) {
-    exitHooks().push_back(std::move(routine));
+    windowLife().registerExitHook(std::move(routine));
 }
 
 void onWindowCreated() {
