@@ -6,17 +6,21 @@
 
 #include <string>
 
-// Records whether the command line named the site for this run.
-void setSiteFromCommandLine(bool given);
+// The window's handler for Ctrl+,. Whether the command line named the site
+// holds for the whole run, so it is fixed when the handler is made.
+class SiteChoice {
+public:
+    explicit SiteChoice(bool siteFromCommandLine) : siteFromCommandLine_(siteFromCommandLine) {}
 
-// Whether the command line named the site for this run.
-bool siteFromCommandLine();
+    // Checks `text` as a site, saves it and, unless the command line named the
+    // site, points the searches at it. Returns why it was refused (a bad site,
+    // a settings file that cannot be written), in the window's words (UTF-8);
+    // empty when it was taken.
+    std::string take(const std::string& text) const;
 
-// Checks `text` as a site, saves it and, unless the command line named the
-// site, points the searches at it. Returns why it was refused (a bad site,
-// a settings file that cannot be written), in the window's words (UTF-8); empty when
-// it was taken.
-std::string takeSiteFromWindow(const std::string& text);
+    // Opens the site dialog.
+    void operator()() const;
 
-// The window's handler for Ctrl+,: the site dialog.
-void onSiteKeyPressed();
+private:
+    bool siteFromCommandLine_;
+};

@@ -30,7 +30,7 @@ void releaseGlobals() {
     releaseRequestSlots();
 }
 
-WindowHandlers windowHandlers() {
+WindowHandlers windowHandlers(bool siteFromCommandLine) {
     return {
         .onWindowCreated = onWindowCreated,
         .onCollectClicked = onCollectClicked,
@@ -42,7 +42,7 @@ WindowHandlers windowHandlers() {
         .onResultListMenuKey = onResultListMenuKey,
         .onDownloadMenuSelected = onDownloadMenuSelected,
         .onCopyLinkMenuSelected = onCopyLinkMenuSelected,
-        .onSiteKeyPressed = onSiteKeyPressed,
+        .onSiteKeyPressed = SiteChoice(siteFromCommandLine),
         .onBrowserNavigate = onBrowserNavigate,
     };
 }
@@ -57,7 +57,6 @@ constexpr int noDisplayExitCode = 1;
 std::string useNamedSite(const CommandLine& commandLine) {
     if (commandLine.site) {
         setSearchSite(*commandLine.site);
-        setSiteFromCommandLine(true);
         return {};
     }
     const SiteSetting setting = readSiteSetting();
@@ -65,11 +64,11 @@ std::string useNamedSite(const CommandLine& commandLine) {
     return setting.error;
 }
 
-int runWindow() {
+int runWindow(bool siteFromCommandLine) {
     initGlobals();
     registerExitHook(releaseGlobals);
     installWindowWait();
-    loadWindow(windowHandlers());
+    loadWindow(windowHandlers(siteFromCommandLine));
     runMessageLoop();
     return 0;
 }
@@ -104,5 +103,5 @@ int appMain(int& argc, char** argv) {
                      "unset, or the display does not answer)\n";
         return noDisplayExitCode;
     }
-    return runWindow();
+    return runWindow(commandLine.site.has_value());
 }

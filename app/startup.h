@@ -12,7 +12,9 @@ void initGlobals();
 void releaseGlobals();
 
 // Every event of the window bound to its command; the one place that binds them.
-WindowHandlers windowHandlers();
+// `siteFromCommandLine`: the command line named the site for this run, which
+// the site dialog then keeps (app/site_choice.h).
+WindowHandlers windowHandlers(bool siteFromCommandLine = false);
 
 // Starts the toolkit and reads the options it leaves: --help and --version
 // answer and return 0; a usage error (on the command line or in the settings

@@ -23,7 +23,7 @@ void AppFixture::SetUp() {
     installWindowWait();
     navigations_.clear();
     // The program's own hand-off still runs; the record only watches it.
-    WindowHandlers handlers = windowHandlers();
+    WindowHandlers handlers = windowHandlers(siteFromCommandLine_);
     handlers.onBrowserNavigate =
         [this, handOff = handlers.onBrowserNavigate](const std::string& address) {
             navigations_.push_back(

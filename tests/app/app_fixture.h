@@ -20,6 +20,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Whether the window's handlers are made as for a command line that named
+    // the site; set it before SetUp.
+    bool siteFromCommandLine_ = false;
+
     // Starts the site with `routes` (the demo site's by default) and points
     // the program at it; the requested paths are recorded.
     void serve(const std::function<void(httplib::Server&)>& routes);

@@ -15,7 +15,6 @@
 #include <functional>
 #include <string>
 
-#include "app/site_choice.h"
 #include "app/start_options.h"
 #include "build_config.h"
 #include "search/search_address.h"
@@ -33,14 +32,12 @@ protected:
         ASSERT_TRUE(home_.isValid());
         savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
-        setSiteFromCommandLine(false);
         window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     }
 
     void TearDown() override {
         qputenv("XDG_CONFIG_HOME", savedConfigHome_);
-        setSiteFromCommandLine(false);
         setSearchSite({"http", buildConfig::searchHost});
         AppFixture::TearDown();
     }
@@ -142,12 +139,20 @@ TEST_F(SiteDialogTest, CancelChangesNothing) {
     EXPECT_FALSE(QFile::exists(settingsPath()));
 }
 
+// The window of a run that --site named.
+class SiteFromCommandLineTest : public SiteDialogTest {
+protected:
+    void SetUp() override {
+        siteFromCommandLine_ = true;
+        SiteDialogTest::SetUp();
+    }
+};
+
 // The run that --site named keeps its site; the dialog says so and saves the
 // new one for later runs.
-TEST_F(SiteDialogTest, SiteFromTheCommandLineHoldsForItsRun) {
+TEST_F(SiteFromCommandLineTest, SiteFromTheCommandLineHoldsForItsRun) {
     serve([](httplib::Server& server) { addDemoRoutes(server); });
     const std::string served = searchSiteText();
-    setSiteFromCommandLine(true);
     withDialog([&](SiteDialog& dialog) {
         EXPECT_EQ(dialog.siteBox->text().toStdString(), served);
         EXPECT_TRUE(dialog.noteLabel->isVisible());
