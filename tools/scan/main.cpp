@@ -20,14 +20,16 @@
 #include "regex/regex_object.h"
 #include "search/row_scan.h"
 #include "text/codepage.h"
+#include "text/command_line.h"
 #include "text/link_text.h"
 #include "text/unicode.h"
 #include "tools/scan/scan_options.h"
 
 namespace {
 
-// A usage error, an input that cannot be read, or a run cut short.
-constexpr int exitError = 2;
+// An input that cannot be read, or a run cut short: the status of a usage
+// error too, so that a script tells a clean run by 0 alone.
+constexpr int exitError = usageErrorExitCode;
 
 // A web address in any letter case, as the window takes the site's.
 bool isWebAddress(const std::string& input) {
@@ -393,10 +395,10 @@ int runRows(const ScanOptions& options) {
 
 int main(int argc, char** argv) {
     std::string error;
-    const std::optional<ScanOptions> options = parseScanOptions(argc, argv, error);
+    const std::optional<ScanOptions> options = parseScanOptions({argv + 1, argv + argc}, error);
     if (!options) {
         std::cerr << "vantrel-scan: " << error << '\n' << scanUsage;
-        return exitError;
+        return usageErrorExitCode;
     }
     int status = 0;
     try {

@@ -63,8 +63,9 @@ std::optional<std::chrono::milliseconds> parseMilliseconds(std::string_view text
 
 }  // namespace
 
-std::optional<ScanOptions> parseScanOptions(int argc, char** argv, std::string& error) {
-    const ParsedArguments parsed = parseArguments({argv + 1, argv + argc}, optionTable, SIZE_MAX);
+std::optional<ScanOptions> parseScanOptions(const std::vector<std::string>& arguments,
+                                            std::string& error) {
+    const ParsedArguments parsed = parseArguments(arguments, optionTable, SIZE_MAX);
     ScanOptions options;
     // Read before the line's fault or answer, if any: a bad budget is the
     // first fault.

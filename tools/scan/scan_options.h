@@ -18,7 +18,9 @@ struct ScanOptions {
     bool help = false;                // --help or -h: print the usage and stop
 };
 
-// Parses argv; on a usage error returns nothing and fills `error`.
-std::optional<ScanOptions> parseScanOptions(int argc, char** argv, std::string& error);
+// Reads the arguments after the program name; on a usage error returns
+// nothing and fills `error`.
+std::optional<ScanOptions> parseScanOptions(const std::vector<std::string>& arguments,
+                                            std::string& error);
 
 extern const char* const scanUsage;
