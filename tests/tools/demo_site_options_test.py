@@ -62,6 +62,23 @@ class DemoSiteOptionsTest(unittest.TestCase):
         self.assertEqual((site.returncode, out, err), (0, 'demo-site stopped\n', ''))
 
 
+    def test_a_stop_signal_right_after_the_listening_line_stops_the_site(self):
+        # The line is printed once the site's loop runs, so a signal sent the
+        # moment it appears must end the site, never leave it waiting.
+        for attempt in range(20):
+            with self.subTest(attempt=attempt):
+                site = subprocess.Popen([DEMO_SITE, '0'], stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                try:
+                    self.assertTrue(site.stdout.readline().startswith('demo-site listening on'))
+                    site.send_signal(signal.SIGTERM)
+                    out, err = site.communicate(timeout=30)
+                finally:
+                    if site.poll() is None:
+                        site.kill()
+                        site.communicate()
+                self.assertEqual((site.returncode, out, err), (0, 'demo-site stopped\n', ''))
+
 if __name__ == '__main__':
     DEMO_SITE = sys.argv.pop(1)
     unittest.main()

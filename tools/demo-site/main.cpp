@@ -8,7 +8,9 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -104,9 +106,17 @@ int main(int argc, char** argv) {
         std::cerr << "demo-site: cannot listen on " << host << ":" << port << "\n";
         return 1;
     }
+    std::atomic<bool> listenerEnded{false};
+    std::thread listener([&server, &listenerEnded] {
+        server.listen_after_bind();
+        listenerEnded = true;
+    });
+    // stop() ends only a server whose loop has started; a stop signal taken
+    // before that would leave the loop running and the join below waiting.
+    while (!server.is_running() && !listenerEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::cout << "demo-site listening on http://" << host << ":" << boundPort << "/" << std::endl;
 
-    std::thread listener([&server] { server.listen_after_bind(); });
     int received = 0;
     sigwait(&signals, &received);
     server.stop();
