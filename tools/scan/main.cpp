@@ -181,6 +181,11 @@ private:
     std::string block_;
 };
 
+// Whether a byte goes out as it is: printable ASCII but the backslash.
+bool isPlainByte(unsigned char byte) {
+    return byte >= 0x20 && byte < 0x7F && byte != '\\';
+}
+
 // Appends `field` (UTF-8) in the linear TSV form, so that no character of a
 // page can add a column or a line, or reach the terminal as a control
 // sequence or turn the text around it: every character isUnsafeCharacter
@@ -189,8 +194,14 @@ void appendTsvField(std::string& out, std::string_view field) {
     static constexpr char hex[] = "0123456789abcdef";
     const auto* bytes = reinterpret_cast<const unsigned char*>(field.data());
     for (size_t i = 0; i < field.size();) {
+        // Most of a field is plain ASCII: it goes out a run at a time.
+        size_t runEnd = i;
+        while (runEnd < field.size() && isPlainByte(bytes[runEnd])) ++runEnd;
+        out.append(field.substr(i, runEnd - i));
+        if (runEnd == field.size()) break;
+        i = runEnd;
         char32_t cp = bytes[i];
-        i = cp < 0x80 ? i + 1 : decodeUtf8Sequence(bytes, i, field.size(), cp);
+        const size_t next = cp < 0x80 ? i + 1 : decodeUtf8Sequence(bytes, i, field.size(), cp);
         switch (cp) {
             case '\\':
                 out += "\\\\";
@@ -206,9 +217,12 @@ void appendTsvField(std::string& out, std::string_view field) {
                 break;
             default:
                 if (!isUnsafeCharacter(cp)) {
-                    // Written from the decoded character, so that a byte of a
-                    // broken sequence cannot pass as a C1 control.
-                    appendUtf8(cp, out);
+                    // A broken sequence goes out as U+FFFD, so that none of
+                    // its bytes can pass as a C1 control; a whole one as it is.
+                    if (cp == 0xFFFD)
+                        appendUtf8(cp, out);
+                    else
+                        out.append(field.substr(i, next - i));
                 } else if (cp < 0x80) {
                     out += "\\x";
                     out += hex[cp >> 4];
@@ -218,6 +232,7 @@ void appendTsvField(std::string& out, std::string_view field) {
                     for (int shift = 12; shift >= 0; shift -= 4) out += hex[(cp >> shift) & 0xF];
                 }
         }
+        i = next;
     }
 }
 
