@@ -5,7 +5,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStringList>
+#include <QStringView>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -15,15 +15,10 @@
 
 #include "ui/program_text.h"
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
-const QStringList& columnTitles() {
-    static const QStringList titles{QString(),     u"序号"_s,     u"更新时间"_s,
-                                    u"文件大小"_s, u"文件名称"_s, u"磁力链接"_s};
-    return titles;
-}
+constexpr std::array<QStringView, listColumnCount> columnTitles{
+    u"", u"序号", u"更新时间", u"文件大小", u"文件名称", u"磁力链接"};
 
 constexpr std::array<int, listColumnCount> columnWidths{0, 50, 130, 100, 400, 300};
 
@@ -57,7 +52,7 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
 
 QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= listColumnCount) return {};
-    if (role == Qt::DisplayRole) return columnTitles().at(section);
+    if (role == Qt::DisplayRole) return columnTitles[section].toString();
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
 }
