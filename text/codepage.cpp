@@ -1,9 +1,5 @@
 #include "text/codepage.h"
 
-#include <sys/mman.h>
-
-#include <cstdint>
-
 #include "text/ascii_runs.h"
 #include "text/gb18030.h"
 #include "text/unicode.h"
@@ -44,33 +40,6 @@ std::string utf8ToGbk(std::string_view utf8) {
 
 std::string gbkToUtf8(std::string_view text) {
     return wideToMultiByte(multiByteToWide(text, CodePage::Gb18030), CodePage::Utf8);
-}
-
-namespace {
-
-void adviseHugePages(const void* data, size_t bytes) {
-    constexpr uintptr_t hugePage = uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<uintptr_t>(data);
-    const uintptr_t first = (begin + hugePage - 1) & ~(hugePage - 1);
-    const uintptr_t end = (begin + bytes) & ~(hugePage - 1);
-    // Only whole huge pages inside the buffer; a hint, so its failure is no error.
-    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-}
-
-template <typename Text>
-void reserveAndAdvise(Text& text, size_t size) {
-    text.reserve(size);
-    adviseHugePages(text.data(), text.capacity() * sizeof(text[0]));
-}
-
-}  // namespace
-
-void reservePageText(std::string& text, size_t size) {
-    reserveAndAdvise(text, size);
-}
-
-void reservePageText(std::u16string& text, size_t size) {
-    reserveAndAdvise(text, size);
 }
 
 std::optional<std::string> programTextToUtf8Strict(std::string_view text) {

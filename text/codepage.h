@@ -51,14 +51,6 @@ std::string utf8ToGbk(std::string_view utf8);
 // Program text to UTF-8, for output that leaves the program (terminal, files).
 std::string gbkToUtf8(std::string_view text);
 
-// Gives `text` room for `size` characters before it is written. A page's
-// texts are the largest buffers the program makes, each written once from
-// start to end; the kernel is asked to back such a buffer with huge pages
-// where it can, so that its memory comes in a few large pieces instead of a
-// fault for every small page.
-void reservePageText(std::string& text, size_t size);
-void reservePageText(std::u16string& text, size_t size);
-
 // Program text to UTF-8 through iconv, all or nothing: empty optional when any
 // byte sequence is not valid in the code page. Unlike the functions above it
 // takes every byte it is given, zero bytes included; its callers cut.

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "text/ascii_runs.h"
-#include "text/codepage.h"
 #include "text/gb18030_tables.h"
+#include "text/page_memory.h"
 #include "text/unicode.h"
 
 static_assert(std::endian::native == std::endian::little, "UTF-16LE is the in-memory form");

@@ -22,6 +22,7 @@
 #include "text/codepage.h"
 #include "text/command_line.h"
 #include "text/link_text.h"
+#include "text/page_memory.h"
 #include "text/unicode.h"
 #include "tools/scan/scan_options.h"
 
