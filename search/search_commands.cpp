@@ -227,7 +227,7 @@ std::string encodeKeyword() {
 }
 
 void onCollectClicked() {
-    const SearchCommandScope running;
+    const SearchCommandScope running(mainWindow());
     MainWindow& window = mainWindow();
     clearStatus(window);
     const uint32_t start = tickCount();
@@ -244,7 +244,7 @@ void onCollectClicked() {
 }
 
 void onNextPageClicked() {
-    const SearchCommandScope running;
+    const SearchCommandScope running(mainWindow());
     MainWindow& window = mainWindow();
     clearStatus(window);
     const uint32_t start = tickCount();
@@ -269,7 +269,7 @@ void onNextPageClicked() {
 }
 
 void onSearchClicked() {
-    const SearchCommandScope running;
+    const SearchCommandScope running(mainWindow());
     pageSource = fetchUrl(firstPageAddress(encodeKeyword()));
 }
 

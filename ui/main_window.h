@@ -19,6 +19,8 @@
 
 #include "ui/result_list.h"
 
+class SearchCommandScope;
+
 // A label that always draws its caption on one line, like a static control with
 // single-line drawing: a line break in the text does not start a new line. A
 // screen reader reads it as drawn, and follows its text as it changes.
@@ -103,7 +105,13 @@ public:
     QAction* 迅雷下载 = nullptr;
     QAction* 复制下载地址 = nullptr;
 
+    // Whether a search command holds this window (SearchCommandScope); its
+    // handlers do nothing meanwhile.
+    bool searchCommandRunning() const { return searchCommands_ > 0; }
+
 private:
+    friend class SearchCommandScope;
+
     void setUpFrame();
     void createControls();
     void nameControls();
@@ -116,4 +124,7 @@ private:
                               QColor colour);
     QPushButton* createButton(const QString& name, QRect place, const QString& caption);
     QLineEdit* createEditBox(const QString& name, QRect place);
+
+    // The search commands holding this window: a count, so that holds may nest.
+    int searchCommands_ = 0;
 };

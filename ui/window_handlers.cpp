@@ -11,18 +11,12 @@
 
 #include "ui/main_window.h"
 
-int SearchCommandScope::depth_ = 0;
-
-SearchCommandScope::SearchCommandScope() {
-    ++depth_;
+SearchCommandScope::SearchCommandScope(MainWindow& window) : window_(window) {
+    ++window_.searchCommands_;
 }
 
 SearchCommandScope::~SearchCommandScope() {
-    --depth_;
-}
-
-bool SearchCommandScope::held() {
-    return depth_ > 0;
+    --window_.searchCommands_;
 }
 
 namespace {
@@ -66,28 +60,41 @@ void checkCommands(MainWindow& window, std::span<const WindowCommand> commands) 
     }
 }
 
+// `handler` as the window calls it: not while a search command holds the
+// window. Whatever keeps the routine belongs to the window, so the window
+// outlives it.
+template <typename... Args>
+auto unlessSearching(const MainWindow& window, const Handler<void(Args...)>& handler) {
+    return [&window, handler](Args... args) {
+        if (!window.searchCommandRunning()) handler(args...);
+    };
+}
+
 template <typename Sender, typename Signal>
-void bind(Sender* sender, Signal signal, const Handler<void()>& handler) {
-    QObject::connect(sender, signal, sender, [handler] { handler(); });
+void bind(const MainWindow& window, Sender* sender, Signal signal, const Handler<void()>& handler) {
+    QObject::connect(sender, signal, sender, unlessSearching(window, handler));
 }
 
 void bindCommand(MainWindow& window, const WindowCommand& command, const Handler<void()>& handler) {
     const unsigned places = command.places;
     ResultList* list = window.超级列表框1;
     if (places & commandPlace::button)
-        bind(buttonOf(window, command), &QPushButton::clicked, handler);
+        bind(window, buttonOf(window, command), &QPushButton::clicked, handler);
     if (places & commandPlace::menuItem)
-        bind(menuItemOf(window, command), &QAction::triggered, handler);
+        bind(window, menuItemOf(window, command), &QAction::triggered, handler);
     if (places & commandPlace::windowKey)
-        bind(windowKeyOf(window, command), &QShortcut::activated, handler);
+        bind(window, windowKeyOf(window, command), &QShortcut::activated, handler);
     // An input method commits its composition without a returnPressed, so the
     // Enter that ends a composition does not collect.
     if (places & commandPlace::keywordEnter)
-        bind(window.搜索编辑框, &QLineEdit::returnPressed, handler);
-    if (places & commandPlace::listEnter) bind(list, &ResultList::rowActivated, handler);
-    if (places & commandPlace::listCopyKey) bind(list, &ResultList::copyKeyPressed, handler);
-    if (places & commandPlace::listRightClick) bind(list, &ResultList::rightClicked, handler);
-    if (places & commandPlace::listMenuKey) bind(list, &ResultList::menuKeyPressed, handler);
+        bind(window, window.搜索编辑框, &QLineEdit::returnPressed, handler);
+    if (places & commandPlace::listEnter) bind(window, list, &ResultList::rowActivated, handler);
+    if (places & commandPlace::listCopyKey)
+        bind(window, list, &ResultList::copyKeyPressed, handler);
+    if (places & commandPlace::listRightClick)
+        bind(window, list, &ResultList::rightClicked, handler);
+    if (places & commandPlace::listMenuKey)
+        bind(window, list, &ResultList::menuKeyPressed, handler);
 }
 
 }  // namespace
@@ -97,5 +104,5 @@ void connectEvents(MainWindow& window, const WindowHandlers& handlers,
     checkCommands(window, commands);
     for (const WindowCommand& command : commands)
         bindCommand(window, command, handlers.*command.handler);
-    window.超文本浏览框1->setNavigateHook(handlers.onBrowserNavigate);
+    window.超文本浏览框1->setNavigateHook(unlessSearching(window, handlers.onBrowserNavigate));
 }

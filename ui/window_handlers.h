@@ -13,23 +13,21 @@
 
 class MainWindow;
 
-// Held by a search command for as long as it runs. Its request waits in a
-// loop that keeps the window painting, and routes that bypass input events
-// (an accessibility action, a menu item's trigger) could reach a handler from
-// there; while one is held, every handler of the window does nothing, so no
-// command starts inside another. Window thread only.
+// Held by a search command on its window for as long as it runs. Its request
+// waits in a loop that keeps the window painting, and routes that bypass input
+// events (an accessibility action, a menu item's trigger) could reach a handler
+// from there; while one is held, every handler bound to that window by
+// connectEvents does nothing, so no command starts inside another. Another
+// window's handlers still run. Window thread only.
 class SearchCommandScope {
 public:
-    SearchCommandScope();
+    explicit SearchCommandScope(MainWindow& window);
     ~SearchCommandScope();
     SearchCommandScope(const SearchCommandScope&) = delete;
     SearchCommandScope& operator=(const SearchCommandScope&) = delete;
 
-    // Whether a search command is running.
-    static bool held();
-
 private:
-    static int depth_;
+    MainWindow& window_;
 };
 
 // One event's routine. It has no empty state: there is no default constructor,
@@ -56,11 +54,7 @@ public:
     Handler(const Handler&) = default;
     Handler& operator=(const Handler&) = default;
 
-    // Does nothing while a search command runs (SearchCommandScope).
-    void operator()(Args... args) const {
-        if (SearchCommandScope::held()) return;
-        routine_(args...);
-    }
+    void operator()(Args... args) const { routine_(args...); }
 
 private:
     std::function<void(Args...)> routine_;
@@ -81,9 +75,10 @@ struct WindowHandlers {
 
 // Binds each command of `commands` to its handler in every place the command
 // names, and the browser box to its hook; the created event is raised by
-// loadWindow. Every push button of the window must belong to a command, and
-// every control or item a command names must exist: otherwise it throws
-// std::logic_error, which names the button or the command, before any event
-// is bound.
+// loadWindow. What is bound does nothing while a search command holds the
+// window (SearchCommandScope). Every push button of the window must belong to
+// a command, and every control or item a command names must exist: otherwise
+// it throws std::logic_error, which names the button or the command, before
+// any event is bound.
 void connectEvents(MainWindow& window, const WindowHandlers& handlers,
                    std::span<const WindowCommand> commands = windowCommands());

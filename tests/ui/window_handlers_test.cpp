@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <list>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -220,7 +221,7 @@ TEST_F(WindowEventsTest, NoHandlerRunsWhileASearchCommandRuns) {
     window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     {
-        const SearchCommandScope running;
+        const SearchCommandScope running(window());
         for (const auto& route : routes) route(window());
         EXPECT_TRUE(calls.empty());
     }
@@ -230,6 +231,54 @@ TEST_F(WindowEventsTest, NoHandlerRunsWhileASearchCommandRuns) {
     for (const auto& [handler, count] : calls) handled += count;
     EXPECT_EQ(handled, static_cast<int>(std::size(routes)));
     EXPECT_EQ(calls.size(), 11u);
+}
+
+// A search command holds only its own window: the handlers of another window
+// still run, whichever of the two is held.
+TEST(SearchCommandScopeTest, HoldsOnlyItsOwnWindow) {
+    MainWindow first;
+    MainWindow second;
+    std::map<std::string, int> calls;
+    const auto recordingAs = [&calls](const std::string& name) {
+        WindowHandlers handlers = inertHandlers();
+        handlers.onCollectClicked = [&calls, name] { ++calls[name + " collect"]; };
+        handlers.onBrowserNavigate = [&calls, name](const std::string&) {
+            ++calls[name + " navigate"];
+        };
+        return handlers;
+    };
+    connectEvents(first, recordingAs("first"));
+    connectEvents(second, recordingAs("second"));
+
+    using Calls = std::map<std::string, int>;
+    const Calls firstRuns{{"first collect", 1}, {"first navigate", 1}};
+    const Calls secondRuns{{"second collect", 1}, {"second navigate", 1}};
+    Calls bothRun = firstRuns;
+    bothRun.insert(secondRuns.begin(), secondRuns.end());
+    struct Case {
+        const char* what;
+        std::vector<MainWindow*> held;
+        Calls want;
+    };
+    const Case cases[] = {
+        {"first held", {&first}, secondRuns},
+        {"second held", {&second}, firstRuns},
+        {"first held twice", {&first, &first}, secondRuns},
+        {"both held", {&first, &second}, {}},
+        // Last, so it also shows that every hold above has ended.
+        {"none held", {}, bothRun},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls.clear();
+        std::list<SearchCommandScope> running;
+        for (MainWindow* held : c.held) running.emplace_back(*held);
+        for (MainWindow* window : {&first, &second}) {
+            window->采集按钮->click();
+            setAddress(window->超文本浏览框1, "magnet:?xt=urn:btih:abc");
+        }
+        EXPECT_EQ(calls, c.want);
+    }
 }
 
 // The guard belongs to a search command, not to any handler: a handler that
