@@ -276,7 +276,7 @@ void MainWindow::createMenu() {
     menuBar()->setNativeMenuBar(false);
     右键菜单 = menuBar()->addMenu(u"右键菜单"_s);
     右键菜单->setObjectName(u"右键菜单"_s);
-    for (const WindowCommand& command : windowCommands()) {
+    for (const CommandPlace& command : windowCommandPlaces) {
         if (!(command.places & commandPlace::menuItem)) continue;
         const QString caption = QString::fromUtf8(command.name);
         右键菜单->addAction(caption)->setObjectName(caption);
@@ -287,7 +287,7 @@ void MainWindow::createMenu() {
 
 void MainWindow::createKeys() {
     // Keys of the window, not menu items: the menu bar keeps its two items.
-    for (const WindowCommand& command : windowCommands()) {
+    for (const CommandPlace& command : windowCommandPlaces) {
         if (!(command.places & commandPlace::windowKey)) continue;
         const QString key = QString::fromUtf8(command.key);
         auto* shortcut = new QShortcut(QKeySequence(key, QKeySequence::PortableText), this);

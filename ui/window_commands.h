@@ -9,7 +9,7 @@
 // that binds the two.
 #pragma once
 
-#include <span>
+#include <array>
 #include <string_view>
 
 // Where a command is reached; a command may be reached in several places.
@@ -39,16 +39,21 @@ inline constexpr unsigned windowKey = 1u << 7;       // `key`, anywhere in the w
     COMMAND(onCopyLinkMenuSelected, "复制下载地址", menuItem | listCopyKey, "") \
     COMMAND(onSiteKeyPressed, "", windowKey, "Ctrl+,")
 
-struct WindowHandlers;
-template <typename Signature>
-class Handler;
-
-struct WindowCommand {
-    Handler<void()> WindowHandlers::*handler;
+// Where a command is reached, without its handler: what the window builds
+// its menu items and keys from. The handlers' side of each line is
+// WindowCommand (ui/window_handlers.h), made from the same lines.
+struct CommandPlace {
     std::string_view name;  // UTF-8
     unsigned places;
     std::string_view key;
 };
 
 // The lines above, in their order.
-std::span<const WindowCommand> windowCommands();
+inline constexpr auto windowCommandPlaces = [] {
+    using namespace commandPlace;
+    return std::to_array<CommandPlace>({
+#define VANTREL_PLACE_LINE(handler, name, places, key) {name, places, key},
+        VANTREL_WINDOW_COMMANDS(VANTREL_PLACE_LINE)
+#undef VANTREL_PLACE_LINE
+    });
+}();

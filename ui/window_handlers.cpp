@@ -11,6 +11,17 @@
 
 #include "ui/main_window.h"
 
+std::span<const WindowCommand> windowCommands() {
+    using namespace commandPlace;
+    static constexpr WindowCommand commands[] = {
+#define VANTREL_COMMAND_LINE(handler, name, places, key) \
+    {&WindowHandlers::handler, name, places, key},
+        VANTREL_WINDOW_COMMANDS(VANTREL_COMMAND_LINE)
+#undef VANTREL_COMMAND_LINE
+    };
+    return commands;
+}
+
 SearchCommandScope::SearchCommandScope(MainWindow& window) : window_(window) {
     ++window_.searchCommands_;
 }

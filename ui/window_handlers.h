@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "ui/window_commands.h"
@@ -72,6 +73,17 @@ struct WindowHandlers {
     // What the hidden browser box does with an address it navigates to.
     Handler<void(const std::string& address)> onBrowserNavigate;
 };
+
+// A line of the command table (ui/window_commands.h) with its handler.
+struct WindowCommand {
+    Handler<void()> WindowHandlers::*handler;
+    std::string_view name;  // UTF-8
+    unsigned places;
+    std::string_view key;
+};
+
+// The lines of the table, in their order.
+std::span<const WindowCommand> windowCommands();
 
 // Binds each command of `commands` to its handler in every place the command
 // names, and the browser box to its hook; the created event is raised by
