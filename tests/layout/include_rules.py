@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Checks that includes between the project's folders point the one way the
-layout allows, and that no folders include each other in a cycle.
+layout allows, that no folders include each other in a cycle, and that within
+a product folder no units (a header and its source, named alike) include each
+other in a cycle: a unit's calls go to the units it includes, so units that
+never include each other in a ring never call each other in one.
 
     include_rules.py SOURCE_ROOT
 
@@ -90,9 +93,29 @@ def find_cycle(edges):
     return None
 
 
+def unit_cycles(root):
+    """A problem for each product folder whose units include each other in a ring."""
+    edges = {}
+    for path in source_files(root):
+        folder = unit_of(path)
+        if folder is None or folder.startswith(OUTSIDE):
+            continue
+        unit = os.path.splitext(path)[0]
+        for _, kind, header in includes_of(root, path):
+            target = os.path.splitext(header)[0]
+            if kind == '"' and unit_of(header) == folder and target != unit:
+                edges.setdefault(folder, {}).setdefault(unit, set()).add(target)
+    problems = []
+    for folder in sorted(edges):
+        cycle = find_cycle(edges[folder])
+        if cycle:
+            problems.append(f'units of {folder}/ include each other: ' + ' -> '.join(cycle))
+    return problems
+
+
 def check(root):
     """The list of problems found under `root`."""
-    problems = []
+    problems = unit_cycles(root)
     edges = {}
     for path in source_files(root):
         unit = unit_of(path)

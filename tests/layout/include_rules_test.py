@@ -77,6 +77,25 @@ class CheckerTest(unittest.TestCase):
         })
         self.assertIn('folders include each other: bench -> tests -> bench', problems)
 
+    def test_a_cycle_between_units_of_a_folder_is_reported(self):
+        # The source of one unit includes the header of another, whose source
+        # includes the first one's header: a ring of calls inside ui/.
+        problems = self.problems({
+            'ui/list.h': '', 'ui/list.cpp': '#include "ui/list.h"\n#include "ui/window.h"\n',
+            'ui/window.h': '', 'ui/window.cpp': '#include "ui/window.h"\n#include "ui/list.h"\n',
+        })
+        self.assertIn('units of ui/ include each other: ui/list -> ui/window -> ui/list', problems)
+
+    def test_units_that_include_downward_only_pass(self):
+        self.assertEqual(self.problems({
+            'ui/list.h': '', 'ui/list.cpp': '#include "ui/list.h"\n',
+            'ui/window.h': '#include "ui/list.h"\n',
+            'ui/window.cpp': '#include "ui/window.h"\n#include "ui/list.h"\n',
+            # Tests may include units in any order.
+            'tests/ui/a.cpp': '#include "ui/window.h"\n', 'tests/ui/a.h': '#include "tests/ui/b.h"\n',
+            'tests/ui/b.h': '#include "tests/ui/a.h"\n',
+        }), [])
+
     def test_angle_includes_of_other_libraries_and_missing_headers_pass(self):
         self.assertEqual(self.problems({
             'net/curl.cpp': '#include <curl/curl.h>\n#include "build_config.h"\n',
