@@ -13,7 +13,11 @@
 
 namespace {
 
-constexpr int donePollMs = 10;
+// How often the wait looks at `done`. Every command waits twice (the request,
+// then the row search), and most of either is over in far less than a coarse
+// timer's step, so the step is short and precise: the end of the work is seen
+// at once, for the price of a cheap wake-up of the window thread per step.
+constexpr int donePollMs = 1;
 
 bool isUserInput(QEvent::Type type) {
     switch (type) {
@@ -86,6 +90,7 @@ void waitWhilePainting(const std::atomic<bool>& done, const std::function<void()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QEventLoop loop;
     QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &done] {
         if (done.load()) loop.quit();
     });
