@@ -1,9 +1,16 @@
 #include "ui/program_text.h"
 
+#include "text/ascii_runs.h"
 #include "text/codepage.h"
 
 QString toQString(std::string_view text) {
-    return QString::fromStdU16String(multiByteToWide(text, CodePage::Gb18030));
+    // Most cells of a list (numbers, times, sizes, links) are ASCII, which
+    // reads the same in every code page: Qt widens it in one step.
+    const std::string_view bytes = textBytes(text);
+    const auto* start = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (asciiRunEnd(start, 0, bytes.size()) == bytes.size())
+        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    return QString::fromStdU16String(multiByteToWide(bytes, CodePage::Gb18030));
 }
 
 std::string toProgramText(const QString& text) {

@@ -73,7 +73,7 @@ void appendRows(ResultList* list, std::vector<ListRow> rows) {
 }
 
 void setCellText(ResultList* list, int row, int column, std::string_view text) {
-    list->resultModel().setCell(row, column, std::string(text));
+    list->resultModel().setCell(row, column, text);
 }
 
 std::string getCellText(const ResultList* list, int row, int column) {

@@ -58,3 +58,25 @@ TEST_F(TextOpsTest, WhatTheUserTypesIsReadAsProgramText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Program text ends at its first zero byte, whether what comes before it is
+// ASCII (which goes to Qt in one step) or not.
+TEST_F(TextOpsTest, TextEndsAtItsFirstZeroByte) {
+    using namespace std::string_literals;
+    const TextCase cases[] = {
+        {"ab\0cd"s, u"ab"_s},
+        {"\0ab"s, u""_s},
+        {"\xC0\xCF\0\xC5\xDA"s, u"老"_s},
+        {"a\xC0\xCF\0z"s, u"a老"_s},
+        {std::string(40, 'x') + "\0y"s, QString(40, u'x')},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        setText(window().搜索编辑框, c.programText);
+        EXPECT_EQ(window().搜索编辑框->text(), c.shown);
+    }
+}
+
+}  // namespace
