@@ -11,6 +11,10 @@ const FailureWords& failureWords(FetchFailure failure) {
                                        "sent a response over the size bound from"};
     static const FailureWords cutShort{u8"响应不完整", u8"{} 的响应在中途断开",
                                        "cut the response short at"};
+    static const FailureWords corruptBody{u8"响应损坏", u8"{} 的响应已损坏",
+                                          "sent a corrupt response from"};
+    static const FailureWords notHttp{u8"站点回应无效", u8"{} 的回应不是 HTTP",
+                                      "answered in something other than HTTP at"};
     static const FailureWords tooManyRedirects{u8"重定向过多", u8"{} 的重定向次数过多",
                                                "redirected too often at"};
     static const FailureWords refusedScheme{
@@ -35,6 +39,10 @@ const FailureWords& failureWords(FetchFailure failure) {
             return tooLarge;
         case FetchFailure::cutShort:
             return cutShort;
+        case FetchFailure::corruptBody:
+            return corruptBody;
+        case FetchFailure::notHttp:
+            return notHttp;
         case FetchFailure::tooManyRedirects:
             return tooManyRedirects;
         case FetchFailure::refusedScheme:

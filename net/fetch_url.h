@@ -24,10 +24,10 @@
 // What a failure returns, for fetchUrl and the worker alike: a request the
 // worker takes up and that fails in any way (libcurl missing, no handle, an
 // option libcurl refuses, memory running out or anything else thrown on the
-// worker, a transfer cut short) gives an empty text, never a truncated page,
-// without a message; lastFetchOutcome says why. Only when the worker cannot
-// even start does the text of the last request come back, and
-// lastFetchOutcome then says that no request was made.
+// worker, a transfer cut short, a body that is not whole) gives an empty
+// text, never a truncated page, without a message; lastFetchOutcome says why. Only when the worker
+// cannot even start does the text of the last request come back, and lastFetchOutcome then says
+// that no request was made.
 //
 // The worker has always ended when this returns. Only one request runs at a
 // time: a call made while another is running (from the wait hook, or from a

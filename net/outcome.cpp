@@ -7,7 +7,8 @@ namespace {
 FetchFailure failureOf(const TransferReport& report) {
     switch (report.result) {
         case CURLE_OK:
-            return FetchFailure::none;
+            // libcurl saw the transfer end well; the body's end may still be missing.
+            return report.corruptBody.empty() ? FetchFailure::none : FetchFailure::corruptBody;
         case CURLE_COULDNT_CONNECT:
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_SEND_ERROR:
@@ -21,15 +22,20 @@ FetchFailure failureOf(const TransferReport& report) {
         case CURLE_PARTIAL_FILE:
         case CURLE_RECV_ERROR:
         case CURLE_GOT_NOTHING:
-        case CURLE_BAD_CONTENT_ENCODING:
         case CURLE_HTTP2:
         case CURLE_HTTP2_STREAM:
             return FetchFailure::cutShort;
+        case CURLE_BAD_CONTENT_ENCODING:
+            return FetchFailure::corruptBody;
+        case CURLE_WEIRD_SERVER_REPLY:
+            // After a status line, a header libcurl cannot take, such as a
+            // Content-Length of -1; before one, no HTTP at all.
+            return report.httpStatus != 0 ? FetchFailure::corruptBody : FetchFailure::notHttp;
         case CURLE_TOO_MANY_REDIRECTS:
             return FetchFailure::tooManyRedirects;
         case CURLE_UNSUPPORTED_PROTOCOL:
             // libcurl says the same of an answer that is not HTTP at all.
-            return isWebScheme(report.effectiveScheme) ? FetchFailure::other
+            return isWebScheme(report.effectiveScheme) ? FetchFailure::notHttp
                                                        : FetchFailure::refusedScheme;
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CACERT_BADFILE:
@@ -43,7 +49,8 @@ FetchFailure failureOf(const TransferReport& report) {
             // when an allocation really failed, the request says so instead.
             return report.httpStatus != 0 ? FetchFailure::tooLarge : FetchFailure::other;
         case CURLE_WRITE_ERROR:
-            return report.bodyTooLarge ? FetchFailure::tooLarge : FetchFailure::other;
+            if (report.bodyTooLarge) return FetchFailure::tooLarge;
+            return report.corruptBody.empty() ? FetchFailure::other : FetchFailure::corruptBody;
         case CURLE_ABORTED_BY_CALLBACK:
             if (report.cancelled) return FetchFailure::cancelled;
             return report.stalled ? FetchFailure::timedOut : FetchFailure::other;
@@ -60,8 +67,11 @@ FetchFailure failureOf(const TransferReport& report) {
 FetchFailure viaProxy(FetchFailure failure, const TransferReport& report) {
     if (failure == FetchFailure::couldNotConnect || report.proxyConnectCode >= 400)
         return FetchFailure::proxyFailed;
+    // Only inside a tunnel's TLS does the site answer for itself.
+    const bool siteAnswered = report.effectiveScheme == "https" && report.tlsHandshakeDone;
+    if (failure == FetchFailure::notHttp)
+        return siteAnswered ? FetchFailure::notHttp : FetchFailure::proxyFailed;
     if (failure != FetchFailure::cutShort && failure != FetchFailure::other) return failure;
-    if (report.result == CURLE_UNSUPPORTED_PROTOCOL) return FetchFailure::proxyFailed;
     if (report.effectiveScheme == "https" && !report.tlsHandshakeDone)
         return FetchFailure::proxyFailed;
     return failure;
@@ -83,6 +93,8 @@ FetchOutcome classifyTransfer(const TransferReport& report) {
         outcome.failure = viaProxy(outcome.failure, report);
     if (outcome.failure == FetchFailure::cancelled) {
         outcome.message = "cancelled";
+    } else if (outcome.failure == FetchFailure::corruptBody && !report.corruptBody.empty()) {
+        outcome.message = report.corruptBody;
     } else if (report.result == CURLE_OUT_OF_MEMORY && outcome.failure == FetchFailure::tooLarge) {
         outcome.message = "response header over libcurl's size limit";
     } else if (report.result != CURLE_OK) {

@@ -15,20 +15,24 @@ enum class FetchFailure {
     timedOut,               // a time bound ran out (connect, stall, whole request)
     tooLarge,               // the body passed maxBodyBytes, or the header libcurl's limit
     cutShort,               // the connection ended inside the response
+    corruptBody,            // the body is not whole: its coding or its framing is broken
+    notHttp,                // the answer is not HTTP at all
     tooManyRedirects,       // more than maxRedirects
     refusedScheme,          // an address, or a redirect, to a scheme other than http(s)
     certificateNotTrusted,  // TLS: the server's certificate could not be verified
     proxyFailed,            // the proxy could not be reached, refused, or did not speak HTTP
     cancelled,              // cancelFetch
-    other,                  // anything else: a server that does not speak HTTP, an option
-                            // libcurl refuses, memory running out, no request made
+    other,                  // anything else: an option libcurl refuses, an address it
+                            // cannot read, memory running out, no request made
 };
 
 struct FetchOutcome {
     FetchFailure failure = FetchFailure::none;
     long httpStatus = 0;  // the response's status; 0 when none came
     std::string host;     // "host:port" of the address asked for, when it has one
-    std::string message;  // libcurl's own words on a failure (ASCII); empty otherwise
+    // libcurl's own words on a failure, or what was found broken (ASCII);
+    // empty otherwise.
+    std::string message;
     // The body held a zero byte, so the text handed on ends before it. Only
     // on a response: a failure hands nothing on.
     bool cutAtZeroByte = false;
@@ -50,8 +54,10 @@ struct TransferReport {
     bool proxied = false;           // the route went through a proxy
     long proxyConnectCode = 0;      // CURLINFO_HTTP_CONNECTCODE: the proxy's answer to CONNECT
     bool tlsHandshakeDone = false;  // CURLINFO_APPCONNECT_TIME_T is not zero
-    std::string host;               // "host:port" of the address asked for (hostAndPort)
-    std::string libcurlWords;       // the error buffer, or libcurl's words for `result`
+    // Why the body is not whole (its coding, its lengths); empty when it is.
+    std::string corruptBody;
+    std::string host;          // "host:port" of the address asked for (hostAndPort)
+    std::string libcurlWords;  // the error buffer, or libcurl's words for `result`
 };
 
 // The outcome fetchUrl tells for a transfer.

@@ -133,7 +133,8 @@ RequestResult PageRequest::run(const RequestCall& call, const RequestEnvironment
     const bool post = isPostMethod(call.method);
     const CurlSlist headers = requestHeaders(post, call.body.size());
     const CurlSlist resolve = resolveList(environment.resolution);
-    BodySink sink(bounds_.maxBodyBytes, bodyBytes_);
+    ResponseHead head;
+    BodySink sink(bounds_.maxBodyBytes, bodyBytes_, head);
     StallWatch watch(bounds_.stallTimeout);
     char errorText[CURL_ERROR_SIZE] = {};
     const std::string proxy = proxyFor(call.url, environment.proxies);
@@ -149,12 +150,14 @@ RequestResult PageRequest::run(const RequestCall& call, const RequestEnvironment
     setTimeOptions(options, bounds_, call.timeoutMs, watch);
     setMethodOptions(options, post, call.body);
     SET_OPTION(options, CURLOPT_HTTPHEADER, headers.get());
-    setBodyOptions(options, bounds_, sink);
+    setBodyOptions(options, bounds_, sink, head);
     if (options.refused()) return notCarriedOut(call.url, options.refusal().c_str());
 
     const TransferEnd end = transfer(curl);
     TransferReport report;
     report.result = end.result;
+    if (end.result == CURLE_OK) finishBody(sink);
+    report.corruptBody = head.fault.empty() ? sink.corrupt : head.fault;
     if (end.multiFailure) report.multiFailure = end.multiFailure;
     report.cancelled = end.cancelled;
     report.stalled = watch.stalled;

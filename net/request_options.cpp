@@ -57,6 +57,7 @@ void setTransportOptions(OptionSetter& options, const RequestBounds& bounds,
     // Send the address unchanged; a keyword of ".." must not climb the path.
     SET_OPTION(options, CURLOPT_PATH_AS_IS, 1L);
     SET_OPTION(options, CURLOPT_USERAGENT, browserUserAgent);
+    // Every coding asked for here is one that collectBody checks whole.
     SET_OPTION(options, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     // The route is ours (net/request_route.h): an empty proxy goes direct, and
     // an empty no-proxy list keeps libcurl from reading the environment's own.
@@ -95,10 +96,17 @@ void setMethodOptions(OptionSetter& options, bool post, const std::string& body)
     SET_OPTION(options, CURLOPT_POSTFIELDS, body.c_str());
 }
 
-void setBodyOptions(OptionSetter& options, const RequestBounds& bounds, BodySink& sink) {
+void setBodyOptions(OptionSetter& options, const RequestBounds& bounds, BodySink& sink,
+                    ResponseHead& head) {
     // Refuses a declared length over the bound before the body comes;
     // collectBody catches the rest (no length given, or a compressed body).
     SET_OPTION(options, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bounds.maxBodyBytes));
+    // The body comes as sent and collectBody decodes it, so that a stream
+    // without its end is refused (net/body_decoding.h); Accept-Encoding still
+    // goes out as set above.
+    SET_OPTION(options, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     SET_OPTION(options, CURLOPT_WRITEFUNCTION, collectBody);
     SET_OPTION(options, CURLOPT_WRITEDATA, &sink);
+    SET_OPTION(options, CURLOPT_HEADERFUNCTION, collectHeader);
+    SET_OPTION(options, CURLOPT_HEADERDATA, &head);
 }

@@ -16,6 +16,7 @@
 #include "net/curl_library.h"
 #include "net/name_resolution.h"
 #include "net/request_settings.h"
+#include "net/response_head.h"
 #include "net/transfer_watch.h"
 
 // Sets options on a handle and keeps the first that libcurl refuses.
@@ -93,5 +94,7 @@ void setTimeOptions(OptionSetter& options, const RequestBounds& bounds, std::uin
 // GET, or POST with `body`.
 void setMethodOptions(OptionSetter& options, bool post, const std::string& body);
 
-// The body's size bound and where its bytes go.
-void setBodyOptions(OptionSetter& options, const RequestBounds& bounds, BodySink& sink);
+// The body's size bound, where its bytes go still coded (`sink` decodes them),
+// and where the response's header lines go.
+void setBodyOptions(OptionSetter& options, const RequestBounds& bounds, BodySink& sink,
+                    ResponseHead& head);

@@ -1,5 +1,5 @@
-// What watches a transfer from libcurl's callbacks: the body as it comes, with
-// its size bound, and the bytes moving, with the stall bound.
+// What watches a transfer from libcurl's callbacks: the body as it comes,
+// decoded, with its size bound, and the bytes moving, with the stall bound.
 #pragma once
 
 #include <curl/curl.h>
@@ -8,26 +8,42 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
-// Collects a response body as libcurl delivers it (already decompressed).
-struct BodySink {
-    // `byteCount` is told every count of bytes received as it grows, for other threads.
-    BodySink(std::size_t bound, std::atomic<std::uint64_t>& byteCount)
-        : maxBytes(bound), progress(byteCount) {}
+#include "net/body_decoding.h"
+#include "net/response_head.h"
 
-    std::string text;          // the body up to its first zero byte
-    std::size_t received = 0;  // every byte delivered, for the size bound
+// Collects a response body as libcurl delivers it (as sent, still coded),
+// decoding it as the response's head says.
+struct BodySink {
+    // `byteCount` is told every count of bytes received as it grows, for
+    // other threads; `responseHead` is filled by the header callback.
+    BodySink(std::size_t bound, std::atomic<std::uint64_t>& byteCount,
+             const ResponseHead& responseHead)
+        : maxBytes(bound), progress(byteCount), head(responseHead) {}
+
+    std::string text;          // the decoded body up to its first zero byte
+    std::size_t received = 0;  // every decoded byte, for the size bound
     std::size_t maxBytes;
     std::atomic<std::uint64_t>& progress;
-    bool cut = false;       // a zero byte was seen; later bytes are not kept
-    bool tooLarge = false;  // the transfer ended at the size bound
+    const ResponseHead& head;
+    std::optional<BodyDecoder> decoder;  // made at the body's first byte
+    bool cut = false;                    // a zero byte was seen; later bytes are not kept
+    bool tooLarge = false;               // the transfer ended at the size bound
+    std::string corrupt;                 // why the body is not whole; empty while it is
 };
 
 // CURLOPT_WRITEFUNCTION for a BodySink passed as CURLOPT_WRITEDATA. Ends the
-// transfer once more than maxBytes arrive, counting the bytes after a zero
-// byte too, so a huge body cannot run on unseen.
+// transfer once more than maxBytes are decoded, counting the bytes after a
+// zero byte too, so a huge body cannot run on unseen, and at the first sign
+// that the body is not whole (a coding the request did not ask for, a broken
+// stream).
 std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* sink);
+
+// After a transfer that libcurl saw end well: whether the body's coded stream
+// reached its end. When it did not, `corrupt` says so.
+bool finishBody(BodySink& sink);
 
 // Ends a transfer that moves no body byte for too long. libcurl's own
 // low-speed limit averages over a window, so a body that stops after a quick

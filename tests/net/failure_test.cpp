@@ -184,7 +184,7 @@ TEST_F(FailureTest, EndsInEmptyTextWithinItsBound) {
         {"zero byte, then shorter than its length", zeroThenShort.url("/"), 0, immediate,
          F::cutShort},
         {"header of 1 MiB", hugeHeader.url("/"), 0, immediate, F::tooLarge},
-        {"answer that is not HTTP", notHttp.url("/"), 0, immediate, F::other},
+        {"answer that is not HTTP", notHttp.url("/"), 0, immediate, F::notHttp},
         {"redirect loop", site.url("/loop"), 0, immediate, F::tooManyRedirects},
         {"redirect to ftp", site.url("/to-ftp"), 0, immediate, F::refusedScheme},
         {"redirect to file", site.url("/to-file"), 0, immediate, F::refusedScheme},

@@ -18,6 +18,8 @@ TEST(FailureWords, EveryKindIsToldInBothLanguages) {
         FetchFailure::timedOut,
         FetchFailure::tooLarge,
         FetchFailure::cutShort,
+        FetchFailure::corruptBody,
+        FetchFailure::notHttp,
         FetchFailure::tooManyRedirects,
         FetchFailure::refusedScheme,
         FetchFailure::certificateNotTrusted,

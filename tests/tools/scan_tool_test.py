@@ -61,12 +61,15 @@ def runaway_row(row):
 
 class ErrorPages(http.server.BaseHTTPRequestHandler):
     """/<status>/rows answers with that status and result_page.html, /<status>/zero
-    with result_page.html holding a zero byte before its second row, /<status>/empty
-    with that status and a page without rows."""
+    with result_page.html holding a zero byte before its second row, /<status>/badgzip
+    with a body said to be gzip that is not, /<status>/empty with that status and a
+    page without rows."""
 
     def do_GET(self):
         status, kind = self.path.strip('/').split('/')
-        if kind == 'rows':
+        if kind == 'badgzip':
+            body = b'\x1f\x8b\x08\x00garbage'
+        elif kind == 'rows':
             body = read_page()
         elif kind == 'zero':
             body = with_zero_between_rows(read_page())[0]
@@ -74,6 +77,8 @@ class ErrorPages(http.server.BaseHTTPRequestHandler):
             body = b'<html><body>Service Unavailable</body></html>'
         self.send_response(int(status))
         self.send_header('Content-Type', 'text/html; charset=utf-8')
+        if kind == 'badgzip':
+            self.send_header('Content-Encoding', 'gzip')
         self.send_header('Content-Length', str(len(body)))
         self.end_headers()
         self.wfile.write(body)
@@ -272,6 +277,21 @@ class ScanToolTest(unittest.TestCase):
         self.assertTrue(errors[0].startswith('vantrel-scan: %s: could not connect to 127.0.0.1:' % refused))
         self.assertEqual(errors[1], 'vantrel-scan: %s/503/empty: the site answered HTTP 503 without rows' % site)
         self.assertEqual(errors[2], 'vantrel-scan: %s: %s' % (missing, os.strerror(errno.ENOENT)))
+
+    def test_a_broken_answer_is_a_failure_not_a_page(self):
+        server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), ErrorPages)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        address = 'http://127.0.0.1:%d/200/badgzip' % server.server_address[1]
+        try:
+            result = run([address, PAGE])
+        finally:
+            server.shutdown()
+            server.server_close()
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stdout.decode('utf-8'), EXPECTED_ROWS)
+        told = result.stderr.decode('utf-8')
+        self.assertTrue(told.startswith('vantrel-scan: %s: sent a corrupt response from 127.0.0.1:%d (gzip stream'
+                                        % (address, server.server_address[1])), told)
 
     def test_errors_go_to_stderr_with_exit_code_2(self):
         with tempfile.TemporaryDirectory() as tmp:
