@@ -317,6 +317,36 @@ class ScanToolTest(unittest.TestCase):
                     self.assertEqual(result.stdout, b'')
                     self.assertIn(b'vantrel-scan:', result.stderr)
 
+    def test_outside_text_on_stderr_is_escaped(self):
+        # A name that would retitle the terminal, turn the text after it
+        # around, and is not UTF-8.
+        hostile = b'\x1b]0;pwned\x07\xe2\x80\xae\xff\tx'
+        shown = '\\x1b]0;pwned\\x07\\u202e\\xff\\tx'
+        with tempfile.TemporaryDirectory() as tmp:
+            missing = os.path.join(tmp, 'missing').encode() + hostile
+            pattern = os.path.join(tmp, 'pattern')
+            with open(pattern, 'w') as f:
+                f.write('a')
+            missing_shown = os.path.join(tmp, 'missing') + shown
+            enoent = os.strerror(errno.ENOENT)
+            cases = [
+                # arguments, the first line of stderr
+                ([missing], 'vantrel-scan: %s: %s' % (missing_shown, enoent)),
+                ([b'--pattern', missing, PAGE.encode()],
+                 'vantrel-scan: %s: %s' % (missing_shown, enoent)),
+                ([b'--pattern', pattern.encode(), missing],
+                 'vantrel-scan: %s: %s' % (missing_shown, enoent)),
+                ([b'--frob' + hostile, PAGE.encode()],
+                 'vantrel-scan: unknown option --frob' + shown),
+            ]
+            for args, first in cases:
+                with self.subTest(args):
+                    result = run(args)
+                    self.assertEqual(result.returncode, 2)
+                    for raw in (b'\x1b', b'\x07', '\u202e'.encode(), b'\xff', b'\t'):
+                        self.assertNotIn(raw, result.stderr)
+                    self.assertEqual(result.stderr.decode('utf-8').split('\n')[0], first)
+
     def test_a_huge_unknown_option_is_quoted_short(self):
         option = '--' + 'x' * 100000
         result = run([option, PAGE])

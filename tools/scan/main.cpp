@@ -14,6 +14,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "net/failure_words.h"
 #include "net/fetch_url.h"
@@ -21,6 +22,7 @@
 #include "search/row_scan.h"
 #include "text/codepage.h"
 #include "text/command_line.h"
+#include "text/diagnostic_text.h"
 #include "text/link_text.h"
 #include "text/page_memory.h"
 #include "text/unicode.h"
@@ -182,61 +184,6 @@ private:
     std::string block_;
 };
 
-// Whether a byte goes out as it is: printable ASCII but the backslash.
-bool isPlainByte(unsigned char byte) {
-    return byte >= 0x20 && byte < 0x7F && byte != '\\';
-}
-
-// Appends `field` (UTF-8) in the linear TSV form, so that no character of a
-// page can add a column or a line, or reach the terminal as a control
-// sequence or turn the text around it: every character isUnsafeCharacter
-// names is escaped, C0 and DEL as \xHH, the rest as \uHHHH.
-void appendTsvField(std::string& out, std::string_view field) {
-    static constexpr char hex[] = "0123456789abcdef";
-    const auto* bytes = reinterpret_cast<const unsigned char*>(field.data());
-    for (size_t i = 0; i < field.size();) {
-        // Most of a field is plain ASCII: it goes out a run at a time.
-        size_t runEnd = i;
-        while (runEnd < field.size() && isPlainByte(bytes[runEnd])) ++runEnd;
-        out.append(field.substr(i, runEnd - i));
-        if (runEnd == field.size()) break;
-        i = runEnd;
-        char32_t cp = bytes[i];
-        const size_t next = cp < 0x80 ? i + 1 : decodeUtf8Sequence(bytes, i, field.size(), cp);
-        switch (cp) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                if (!isUnsafeCharacter(cp)) {
-                    // A broken sequence goes out as U+FFFD, so that none of
-                    // its bytes can pass as a C1 control; a whole one as it is.
-                    if (cp == 0xFFFD)
-                        appendUtf8(cp, out);
-                    else
-                        out.append(field.substr(i, next - i));
-                } else if (cp < 0x80) {
-                    out += "\\x";
-                    out += hex[cp >> 4];
-                    out += hex[cp & 0xF];
-                } else {
-                    out += "\\u";
-                    for (int shift = 12; shift >= 0; shift -= 4) out += hex[(cp >> shift) & 0xF];
-                }
-        }
-        i = next;
-    }
-}
-
 // The rows as the collect command lists them: the same scan, the same
 // numbering. Returns how many there were.
 size_t printRows(RegexObject& regex, std::string_view page, long& number) {
@@ -245,8 +192,10 @@ size_t printRows(RegexObject& regex, std::string_view page, long& number) {
     for (const ResultRow& row : rows) {
         out.block() += std::to_string(++number);
         for (const std::string* cell : {&row.updateTime, &row.size, &row.name, &row.link}) {
+            // Escaped, so that no character of a page can add a column or a
+            // line, or steer the terminal.
             out.block() += '\t';
-            appendTsvField(out.block(), gbkToUtf8(*cell));
+            appendEscapedText(out.block(), gbkToUtf8(*cell));
         }
         out.endLine();
     }
@@ -267,8 +216,15 @@ void printMatches(const RegexObject& regex) {
     writeOut(out);
 }
 
-int fail(const std::string& message) {
-    std::cerr << "vantrel-scan: " << message << '\n';
+// Tells `message` on stderr. The whole of it is escaped: an input's name, the
+// system's, the engine's or a server's words come from outside, and the
+// program's own words in it are plain text that escaping leaves as it is.
+void tell(std::string_view message) {
+    std::cerr << "vantrel-scan: " << escapedText(message) << '\n';
+}
+
+int fail(std::string_view message) {
+    tell(message);
     return exitError;
 }
 
@@ -336,14 +292,12 @@ int reportIncomplete(const RegexObject& regex, const std::string& input, ScanMod
     const char* const found = mode == ScanMode::Rows ? "rows" : "matches";
     int status = 0;
     if (const int32_t skipped = regex.skippedStarts(); skipped > 0) {
-        std::cerr << "vantrel-scan: " << input
-                  << ": start positions skipped at the matcher's limits: " << skipped << '\n';
+        tell(input +
+             ": start positions skipped at the matcher's limits: " + std::to_string(skipped));
         if (mode == ScanMode::Pattern) status = exitError;
     }
     if (regex.timedOut()) {
-        std::cerr << "vantrel-scan: " << input << ": matching timed out, " << found
-                  << " after the cut are missing\n";
-        status = exitError;
+        status = fail(input + ": matching timed out, " + found + " after the cut are missing");
     }
     return status;
 }
@@ -413,7 +367,8 @@ int main(int argc, char** argv) {
     std::string error;
     const std::optional<ScanOptions> options = parseScanOptions({argv + 1, argv + argc}, error);
     if (!options) {
-        std::cerr << "vantrel-scan: " << error << '\n' << scanUsage;
+        // The fault quotes an argument; the usage is the program's own.
+        std::cerr << "vantrel-scan: " << escapedText(error) << '\n' << scanUsage;
         return usageErrorExitCode;
     }
     int status = 0;
