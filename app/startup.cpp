@@ -15,6 +15,7 @@
 #include "net/fetch_url.h"
 #include "search/search_address.h"
 #include "search/search_commands.h"
+#include "text/diagnostic_text.h"
 #include "ui/toolkit.h"
 #include "ui/window_handlers.h"
 #include "ui/window_life.h"
@@ -49,9 +50,6 @@ WindowHandlers windowHandlers(bool siteFromCommandLine) {
 
 namespace {
 
-// The exit code when the window cannot open for want of a display.
-constexpr int noDisplayExitCode = 1;
-
 // Points the searches at the site the user named: the command line's, else
 // the settings file's. Returns why the settings file's site is refused.
 std::string useNamedSite(const CommandLine& commandLine) {
@@ -83,7 +81,8 @@ int appMain(int& argc, char** argv) {
     // Lets desktops match the window to its installed entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vantrel.Vantrel"));
     const CommandLine commandLine = parseCommandLine({argv + 1, argv + argc});
-    const auto usage = [] { return usageText(settingsFilePath()); };
+    // The settings file's path comes from the environment (XDG_CONFIG_HOME).
+    const auto usage = [] { return usageText(escapedText(settingsFilePath())); };
     switch (commandLine.action) {
         case CommandLine::Action::Help:
             std::cout << usage();

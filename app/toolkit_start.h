@@ -9,15 +9,27 @@
 class QString;
 class QTranslator;
 
+// The exit code when the window cannot open: no display, or a platform that
+// cannot be loaded.
+inline constexpr int noDisplayExitCode = 1;
+
 class ToolkitStart {
 public:
     // Before QApplication: unless the command line names a platform, lets the
     // toolkit fall back to the offscreen platform when the one it would use
-    // has no display (Qt itself aborts then).
+    // has no display (Qt itself aborts then). From here on Qt's messages reach
+    // stderr escaped, and a platform that cannot be loaded while QApplication
+    // is made ends the program with a message and noDisplayExitCode instead
+    // of Qt's abort.
     ToolkitStart(int argc, char** argv);
+    // Gives Qt's messages back to the handler that had them before.
+    ~ToolkitStart();
+    ToolkitStart(const ToolkitStart&) = delete;
+    ToolkitStart& operator=(const ToolkitStart&) = delete;
 
     // After QApplication: puts the environment back as it was, so that
-    // programs started from the window get the user's own.
+    // programs started from the window get the user's own. A fatal message
+    // from here on is a fault of the program, and aborts as Qt's do.
     void started();
 
     // Whether the toolkit shows windows to someone: it did not fall back, and
@@ -27,7 +39,9 @@ public:
     bool fellBack() const;
 
     // Tells `error` and how to call the program on stderr, and in a message
-    // box when windows show; returns the exit code of a usage error.
+    // box when windows show; returns the exit code of a usage error. The
+    // error quotes what the user gave and is shown escaped; the usage is the
+    // program's own text, lines and all.
     int refuseStart(const std::string& error, const std::string& usage) const;
 
 private:

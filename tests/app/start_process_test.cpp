@@ -1,6 +1,7 @@
 // How the real program starts in a process of its own: --help and --version,
-// usage errors from the command line and the settings file, no display, and
-// the site the user names being the one searched.
+// usage errors from the command line and the settings file, what they quote
+// shown escaped, no display or a platform that cannot be loaded, and the site
+// the user names being the one searched.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -200,6 +201,96 @@ TEST(StartProcess, NoDisplayIsToldWithoutACrash) {
         EXPECT_EQ(run.exitCode, 1) << run.errors;
         EXPECT_TRUE(has(run.errors, "vantrel: no display")) << run.errors;
         EXPECT_EQ(run.output, "");
+    }
+}
+
+// Bytes that would steer the terminal or turn the text after them around.
+const std::string hostile = "\x1b]0;pwned\x07\u202e";
+const std::string hostileShown = "\\x1b]0;pwned\\x07\\u202e";
+
+bool holdsRawControls(const std::string& text) {
+    return has(text, "\x1b") || has(text, "\x07") || has(text, "\u202e");
+}
+
+// What the user gave is quoted escaped, an argument or the settings folder
+// the environment names: neither can retitle the terminal or reverse the text
+// of the message.
+TEST(StartProcess, OutsideTextInARefusalIsEscaped) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool hostileFolder;    // XDG_CONFIG_HOME ends in `hostile`, and its file is bad
+        std::string errorHas;  // after the test's folder when `hostileFolder`
+    };
+    const std::string shownFile = "/x" + hostileShown + "/vantrel/vantrel.conf";
+    const Case cases[] = {
+        {{"--bogus" + hostile}, false, "vantrel: unknown option --bogus" + hostileShown + "\n"},
+        {{"-platform", "offscreen", "stray" + hostile},
+         false,
+         "vantrel: unexpected argument stray" + hostileShown + "\n"},
+        {{}, true, shownFile + ": site: "},
+    };
+    for (const auto& c : cases) {
+        const std::string line = testing::PrintToString(c.arguments);
+        QTemporaryDir home;
+        QProcessEnvironment environment = childEnvironment(home, noDisplay);
+        std::string want = c.errorHas;
+        if (c.hostileFolder) {
+            const QString folder = home.filePath(QString::fromStdString("x" + hostile));
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/vantrel")));
+            QFile file(folder + QStringLiteral("/vantrel/vantrel.conf"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nsite=ftp://example.org\n");
+            file.close();
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder);
+            want = "vantrel: " + home.path().toStdString() + want;
+        }
+        const ChildRun run = runVantrel(c.arguments, environment);
+        ASSERT_TRUE(run.finished) << line;
+        EXPECT_EQ(run.exitCode, 2) << line << run.errors;
+        EXPECT_FALSE(holdsRawControls(run.errors)) << line << run.errors;
+        EXPECT_TRUE(has(run.errors, want)) << line << run.errors;
+        // The usage after it keeps its own lines, and names the folder escaped.
+        EXPECT_TRUE(has(run.errors, "\nusage: vantrel")) << line << run.errors;
+        if (c.hostileFolder) {
+            EXPECT_TRUE(has(run.errors, shownFile + "\n")) << run.errors;
+        }
+    }
+}
+
+// A platform Qt cannot load ends the start with a message and status 1, as
+// no display does, instead of Qt's abort: whether no plugin has the name or
+// the one found cannot reach its display.
+TEST(StartProcess, APlatformThatCannotBeLoadedIsToldWithoutACrash) {
+    struct Case {
+        std::vector<std::string> arguments;
+        QString platform;   // QT_QPA_PLATFORM
+        std::string named;  // as the message names the platform
+    };
+    const Case cases[] = {
+        {{"-platform", "nonexistent"}, noDisplay, "\"nonexistent\""},
+        {{"--platform", "nonexistent", "--site", "http://example.org"},
+         QStringLiteral("offscreen"),
+         "\"nonexistent\""},
+        {{"-platform", "xcb"}, noDisplay, "\"xcb\""},
+        {{"-platform", hostile}, noDisplay, "\"" + hostileShown + "\""},
+    };
+    for (const auto& c : cases) {
+        const std::string line =
+            testing::PrintToString(c.arguments) + " " + c.platform.toStdString();
+        QTemporaryDir home;
+        const ChildRun run = runVantrel(c.arguments, childEnvironment(home, c.platform));
+        ASSERT_TRUE(run.finished) << line;
+        EXPECT_FALSE(run.crashed) << line << run.errors;
+        EXPECT_EQ(run.exitCode, 1) << line << run.errors;
+        EXPECT_TRUE(has(run.errors, "vantrel: 无法载入图形平台 " + c.named +
+                                        "，窗口无法打开 "
+                                        "(the toolkit's platform " +
+                                        c.named + " could not be loaded"))
+            << line << run.errors;
+        // Qt's own words follow, escaped like the rest of what Qt says.
+        EXPECT_TRUE(has(run.errors, "\nvantrel: Qt: ")) << line << run.errors;
+        EXPECT_FALSE(holdsRawControls(run.errors)) << line << run.errors;
+        EXPECT_EQ(run.output, "") << line;
     }
 }
 
