@@ -1,22 +1,21 @@
 #include "app/start_options.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
-#include <QVariant>
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
+#include "app/settings_file.h"
+#include "app/user_file.h"
 #include "build_config.h"
 
 namespace {
 
 constexpr std::string_view siteOption = "--site";
 constexpr std::string_view versionOption = "--version";
-constexpr auto siteKey = "site";
+constexpr std::string_view siteKey = "site";
 
 constexpr CommandOption options[] = {
     {siteOption, CommandOption::Kind::Value, "a URL"},
@@ -74,16 +73,39 @@ std::string versionText() {
 
 namespace {
 
-// Named by path: QSettings' user scope would call an INI file vantrel.ini.
+// vantrel.conf in the user's configuration folder.
 QString settingsFile() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/vantrel/vantrel.conf");
 }
 
+// The largest settings file read; the file holds one short setting.
+constexpr std::uintmax_t largestSettingsFile = 64 * 1024;
+
+std::string namingTheFile(const std::string& reason) {
+    return settingsFilePath() + ": " + reason;
+}
+
 SiteSetting refused(const std::string& reason) {
     SiteSetting setting;
-    setting.error = settingsFilePath() + ": " + reason;
+    setting.error = namingTheFile(reason);
     return setting;
+}
+
+// The site that the settings in `bytes` name, as a start reads it.
+SiteSetting siteOf(std::string_view bytes) {
+    const GeneralSetting value = readGeneralSetting(bytes, siteKey);
+    if (!value.error.empty()) return refused(value.error);
+    if (!value.found) return {};
+    std::string reason;
+    SiteSetting setting;
+    setting.site = parseSiteAddress(value.value, reason);
+    if (!setting.site) return refused(std::string(siteKey) + ": " + reason);
+    return setting;
+}
+
+std::string siteText(const SiteAddress& site) {
+    return site.scheme + "://" + site.authority;
 }
 
 }  // namespace
@@ -92,58 +114,32 @@ std::string settingsFilePath() {
     return settingsFile().toStdString();
 }
 
-namespace {
-
-// The largest settings file read; the file holds one short setting.
-constexpr std::uintmax_t largestSettingsFile = 64 * 1024;
-
-// Why the settings file is not read, looked at without opening it: a FIFO
-// would block the start, a device or a huge file would hold it up.
-std::string unreadableSettingsFile(const QString& file) {
-    std::error_code error;
-    const std::filesystem::path path = file.toStdString();
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) return {};
-    if (error) return "the file cannot be read: " + error.message();
-    if (status.type() != std::filesystem::file_type::regular) return "it is not a regular file";
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) return "the file cannot be read: " + error.message();
-    if (size > largestSettingsFile)
-        return "the file is larger than " + std::to_string(largestSettingsFile / 1024) + " KiB";
-    return {};
-}
-
-}  // namespace
-
 SiteSetting readSiteSetting() {
-    if (const std::string reason = unreadableSettingsFile(settingsFile()); !reason.empty())
-        return refused(reason);
-    const QSettings settings(settingsFile(), QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
-        return refused("the file cannot be read as settings");
-    const QVariant value = settings.value(QLatin1String(siteKey));
-    if (!value.isValid()) return {};
-    // The INI form reads a value with a comma as a list; no site holds one.
-    if (value.typeId() != QMetaType::QString) return refused("site: it is not one address");
-    std::string reason;
-    SiteSetting setting;
-    setting.site = parseSiteAddress(value.toString().toStdString(), reason);
-    if (!setting.site) return refused("site: " + reason);
-    return setting;
+    const UserFile file = readUserFile(settingsFilePath(), largestSettingsFile);
+    if (!file.error.empty()) return refused(file.error);
+    return siteOf(file.bytes);
 }
 
 std::string saveSiteSetting(const SiteAddress& site) {
-    const QString file = settingsFile();
-    // Saving reads the file first, to keep its other settings.
-    if (const std::string reason = unreadableSettingsFile(file); !reason.empty())
-        return settingsFilePath() + ": " + reason;
-    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-        return settingsFilePath() + ": its folder cannot be made";
-    QSettings settings(file, QSettings::IniFormat);
-    settings.setValue(QLatin1String(siteKey),
-                      QString::fromStdString(site.scheme + "://" + site.authority));
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        return settingsFilePath() + ": the file cannot be written";
+    const std::filesystem::path path = settingsFilePath();
+    // Saving reads the file first, to keep all else in it as it is.
+    const UserFile file = readUserFile(path, largestSettingsFile);
+    if (!file.error.empty()) return namingTheFile(file.error);
+    if (const GeneralSetting old = readGeneralSetting(file.bytes, siteKey); !old.error.empty())
+        return namingTheFile(old.error + "; it is left as it is");
+    const std::string bytes = withGeneralSetting(file.bytes, siteKey, siteText(site));
+    // A file the next start would refuse locks the user out: it is not written.
+    if (bytes.size() > largestSettingsFile)
+        return namingTheFile("with the site it would be larger than " +
+                             std::to_string(largestSettingsFile / 1024) +
+                             " KiB, the largest settings file read; it is left as it is");
+    const SiteSetting saved = siteOf(bytes);
+    if (!saved.site || siteText(*saved.site) != siteText(site))
+        return namingTheFile("the site would not read back as it was saved; it is left as it is");
+    std::error_code error;
+    if (!file.exists) std::filesystem::create_directories(path.parent_path(), error);
+    if (error) return namingTheFile("its folder cannot be made: " + error.message());
+    if (const std::string failed = replaceUserFile(path, bytes); !failed.empty())
+        return namingTheFile(failed);
     return {};
 }

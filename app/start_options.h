@@ -1,8 +1,9 @@
 // The program's own options: its command line, read from what the toolkit
 // leaves of it once it has taken its own (-platform, -style, -display and the
-// like), and the setting `site` of the user's settings file: vantrel.conf, INI
-// form, [General] group, in the user's configuration folder as QStandardPaths
-// finds it ($XDG_CONFIG_HOME/vantrel, else ~/.config/vantrel).
+// like), and the setting `site` of the user's settings file: vantrel.conf, in
+// the form of app/settings_file.h, group General, in the user's configuration
+// folder as QStandardPaths finds it ($XDG_CONFIG_HOME/vantrel, else
+// ~/.config/vantrel).
 #pragma once
 
 #include <optional>
@@ -38,11 +39,16 @@ struct SiteSetting {
 // The settings file's path, as the usage and the errors name it.
 std::string settingsFilePath();
 
-// Reads the setting; a value that is not a site, or a file that cannot be
-// read, gives an error that names the file.
+// Reads the setting. A file that is not read (no regular file, larger than
+// 64 KiB), that is not settings text (not UTF-8, not text, a line of General
+// that is no setting), or whose value is not a site gives an error that names
+// the file and why.
 SiteSetting readSiteSetting();
 
-// Writes `site` as the setting, making the file and its folder when missing
-// and keeping the file's other settings. Returns why it could not be written,
-// naming the file; empty when it was.
+// Writes `site` as the setting: only the value of the line the reader takes
+// changes (or one line is added), every other byte of the file stays, and the
+// file is replaced at once, never left half written. Makes the file and its
+// folder when missing. A file that the reader would refuse, before the save or
+// after it, is not written. Returns why it was not, naming the file; empty
+// when it was.
 std::string saveSiteSetting(const SiteAddress& site);
