@@ -186,4 +186,26 @@ TEST_F(SiteDialogTest, UnwritableSettingsAreToldAndNothingChanges) {
     EXPECT_EQ(searchSiteText(), "http://" + std::string(buildConfig::searchHost));
 }
 
+// A save that would make the file one the next start refuses is refused in
+// the dialog with the reason, and the user's file stays as it was.
+TEST_F(SiteDialogTest, SaveThatWouldPassTheBoundIsRefused) {
+    ASSERT_TRUE(QDir().mkpath(configHome() + QStringLiteral("/vantrel")));
+    // As large as a settings file may be: no site line fits.
+    const QByteArray full = "#" + QByteArray(64 * 1024 - 12, 'x') + "\n[General]\n";
+    QFile existing(settingsPath());
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write(full);
+    existing.close();
+    withDialog([](SiteDialog& dialog) {
+        confirm(dialog, QStringLiteral("https://mirror.example.org"));
+        EXPECT_TRUE(dialog.isVisible());
+        const std::string shown = dialog.refusalLabel->text().toStdString();
+        EXPECT_TRUE(shown.starts_with("无法保存设置：")) << shown;
+        EXPECT_NE(shown.find("larger than 64 KiB"), std::string::npos) << shown;
+        dialog.reject();
+    });
+    EXPECT_EQ(settingsText(), full);
+    EXPECT_EQ(searchSiteText(), "http://" + std::string(buildConfig::searchHost));
+}
+
 }  // namespace

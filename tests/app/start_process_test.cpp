@@ -99,6 +99,7 @@ struct RefusalCase {
 // Told on stderr with the usage, exit code 2, and the window never opens: the
 // probe's scripted step, which waits for the window, prints nothing.
 TEST(StartProcess, UsageErrorsAreToldAndExitTwo) {
+    using namespace std::string_literals;
     const RefusalCase cases[] = {
         {{"--bogus"}, "", "vantrel: unknown option --bogus\n"},
         {{"--site", "http://example.org/path"}, "", "vantrel: --site: a path is not allowed"},
@@ -106,9 +107,15 @@ TEST(StartProcess, UsageErrorsAreToldAndExitTwo) {
         {{"--site=https://example.org:65536"}, "", "vantrel: --site: the port must be"},
         {{"-platform", "offscreen", "stray"}, "", "vantrel: unexpected argument stray\n"},
         {{}, "[General]\nsite=ftp://example.org\n", ": site: it does not start with http://"},
-        {{}, "[General]\nsite=http://a,http://b\n", ": site: it is not one address\n"},
+        // One value: a comma makes no list.
+        {{}, "[General]\nsite=http://a,http://b\n", ": site: a path is not allowed"},
         {{}, "[General]\nsite=\n", ": site: it does not start with http://"},
         {{}, "[General]\nsite=\"http://user@example.org\"\n", ": site: user info"},
+        // What the reader cannot take is told, never passed over for the build's site.
+        {{}, "[General]\nsite=@Invalid()\n", ": site: it does not start with http://"},
+        {{}, "\xFF\xFE[\0G\0e\0n\0e\0r\0a\0l\0]\0\n\0"s, ": it is UTF-16 text"},
+        {{}, "\x1F\x8B\x08\x00\xA5\x5C\x00\x00"s, ": line 1 holds the control character 0x1F"},
+        {{}, "[General]\nsite http://example.org\n", ": line 2 of [General] is no setting"},
     };
     for (const auto& c : cases) {
         const std::string line = testing::PrintToString(c.arguments) + " " + c.settings;
