@@ -27,3 +27,18 @@ std::string hostAndPort(std::string_view url) {
     if (scheme == "https") return host + ":443";
     return host;
 }
+
+std::string proxyHostAndPort(std::string_view proxy) {
+    const std::size_t schemeEnd = proxy.find("://");
+    std::string_view rest =
+        schemeEnd == std::string_view::npos ? proxy : proxy.substr(schemeEnd + 3);
+    // Everything before the last '@' may be credentials, whatever it holds.
+    if (const std::size_t at = rest.rfind('@'); at != std::string_view::npos)
+        rest.remove_prefix(at + 1);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    const Authority authority = splitAuthority(rest);
+    if (authority.host.empty()) return {};
+    std::string port(authority.port);
+    if (port.empty()) port = schemeOf(proxy) == "https" ? "443" : "1080";
+    return std::string(authority.host) + ":" + port;
+}

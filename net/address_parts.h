@@ -24,3 +24,10 @@ std::optional<Authority> authorityOf(std::string_view url);
 // "host:port" of an address, the port from the scheme when the address names
 // none; empty for what has no "scheme://" or no host.
 std::string hostAndPort(std::string_view url);
+
+// "host:port" of a proxy as the environment names it,
+// [scheme://][user[:password]@]host[:port][/], for messages: never its user
+// or password, even where a password holds a '/'; the port libcurl takes when
+// it names none (443 for an https proxy, 1080 for any other). Empty when it
+// names no host.
+std::string proxyHostAndPort(std::string_view proxy);

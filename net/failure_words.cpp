@@ -18,7 +18,7 @@ const FailureWords& failureWords(FetchFailure failure) {
     static const FailureWords tooManyRedirects{u8"重定向过多", u8"{} 的重定向次数过多",
                                                "redirected too often at"};
     static const FailureWords refusedScheme{
-        u8"无法连接", u8"{} 的地址或其重定向不是 http 或 https",
+        u8"不支持的地址类型", u8"{} 的地址或其重定向不是 http 或 https",
         "is not an http(s) address, or redirects to one that is not, at"};
     static const FailureWords certificateNotTrusted{u8"证书无效", u8"{} 的证书无法验证",
                                                     "has a certificate that is not trusted at"};

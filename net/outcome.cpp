@@ -60,19 +60,26 @@ FetchFailure failureOf(const TransferReport& report) {
 }
 
 // A failure on a route through a proxy is the proxy's when the proxy could
-// not be reached, refused the request or its tunnel, answered something that
-// is not HTTP, or an https tunnel through it never reached the site's TLS
-// handshake. Kinds that say more (a time bound, a size bound, a certificate)
-// stay as they are.
+// not be reached, refused the request or its tunnel, asked for credentials
+// (407), or closed, hung or answered something that is not HTTP before it
+// answered at all (for http its answer is the response, for https its answer
+// to CONNECT), or when an https tunnel through it never reached the site's
+// TLS handshake. Kinds that say more (a size bound, a certificate, a cancel)
+// stay as they are, and so does what the site answered through it, an error
+// page included.
 FetchFailure viaProxy(FetchFailure failure, const TransferReport& report) {
+    const bool https = report.effectiveScheme == "https";
+    if (report.result == CURLE_OK)
+        return !https && report.httpStatus == 407 ? FetchFailure::proxyFailed : failure;
     if (failure == FetchFailure::couldNotConnect || report.proxyConnectCode >= 400)
         return FetchFailure::proxyFailed;
+    const bool unanswered = failure == FetchFailure::cutShort || failure == FetchFailure::other ||
+                            failure == FetchFailure::notHttp || failure == FetchFailure::timedOut;
+    if (!unanswered) return failure;
+    const bool proxyAnswered = https ? report.proxyConnectCode != 0 : report.httpStatus != 0;
+    if (!proxyAnswered) return FetchFailure::proxyFailed;
     // Only inside a tunnel's TLS does the site answer for itself.
-    const bool siteAnswered = report.effectiveScheme == "https" && report.tlsHandshakeDone;
-    if (failure == FetchFailure::notHttp)
-        return siteAnswered ? FetchFailure::notHttp : FetchFailure::proxyFailed;
-    if (failure != FetchFailure::cutShort && failure != FetchFailure::other) return failure;
-    if (report.effectiveScheme == "https" && !report.tlsHandshakeDone)
+    if (https && !report.tlsHandshakeDone && failure != FetchFailure::timedOut)
         return FetchFailure::proxyFailed;
     return failure;
 }
@@ -83,16 +90,18 @@ FetchOutcome classifyTransfer(const TransferReport& report) {
     FetchOutcome outcome;
     outcome.host = report.host;
     outcome.httpStatus = report.httpStatus;
+    outcome.proxy = report.proxy;
     if (!report.multiFailure.empty()) {
         outcome.failure = FetchFailure::other;
         outcome.message = report.multiFailure;
         return outcome;
     }
     outcome.failure = failureOf(report);
-    if (report.proxied && report.result != CURLE_OK)
-        outcome.failure = viaProxy(outcome.failure, report);
+    if (!report.proxy.empty()) outcome.failure = viaProxy(outcome.failure, report);
     if (outcome.failure == FetchFailure::cancelled) {
         outcome.message = "cancelled";
+    } else if (outcome.failure == FetchFailure::proxyFailed && report.result == CURLE_OK) {
+        outcome.message = "the proxy asks for credentials (HTTP 407)";
     } else if (outcome.failure == FetchFailure::corruptBody && !report.corruptBody.empty()) {
         outcome.message = report.corruptBody;
     } else if (report.result == CURLE_OUT_OF_MEMORY && outcome.failure == FetchFailure::tooLarge) {

@@ -29,13 +29,18 @@ enum class FetchFailure {
 struct FetchOutcome {
     FetchFailure failure = FetchFailure::none;
     long httpStatus = 0;  // the response's status; 0 when none came
-    std::string host;     // "host:port" of the address asked for, when it has one
+    // "host:port" of the address that failed (after redirects, the last
+    // one asked for), when it has one.
+    std::string host;
     // libcurl's own words on a failure, or what was found broken (ASCII);
     // empty otherwise.
     std::string message;
     // The body held a zero byte, so the text handed on ends before it. Only
     // on a response: a failure hands nothing on.
     bool cutAtZeroByte = false;
+    // "host:port" of the proxy the request went through (never its
+    // credentials); empty for a direct route.
+    std::string proxy{};
 };
 
 // What a transfer left behind, as the rule reads it.
@@ -51,7 +56,7 @@ struct TransferReport {
     long httpStatus = 0;         // CURLINFO_RESPONSE_CODE
     // The scheme of the address the transfer ended at, a redirect's included.
     std::string effectiveScheme;
-    bool proxied = false;           // the route went through a proxy
+    std::string proxy;              // the route's proxy as "host:port"; empty when direct
     long proxyConnectCode = 0;      // CURLINFO_HTTP_CONNECTCODE: the proxy's answer to CONNECT
     bool tlsHandshakeDone = false;  // CURLINFO_APPCONNECT_TIME_T is not zero
     // Why the body is not whole (its coding, its lengths); empty when it is.

@@ -31,12 +31,16 @@ RequestResult notCarriedOut(const std::string& url, const char* what) noexcept {
     return result;
 }
 
-// The scheme of the address the transfer ended at (a redirect's included).
-std::string effectiveScheme(CURL* curl, const std::string& requested) {
+// The address the transfer ended at: after a redirect the last one asked
+// for, else the one the caller gave.
+std::string effectiveUrl(CURL* curl, const std::string& requested) {
+    const CurlLibrary& lib = *curlLibrary();
+    long redirects = 0;
     char* url = nullptr;
-    if (curlLibrary()->easyGetinfo(curl, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url)
-        return schemeOf(requested);
-    return schemeOf(url);
+    if (lib.easyGetinfo(curl, CURLINFO_REDIRECT_COUNT, &redirects) != CURLE_OK || redirects == 0 ||
+        lib.easyGetinfo(curl, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url)
+        return requested;
+    return url;
 }
 
 }  // namespace
@@ -166,13 +170,14 @@ RequestResult PageRequest::run(const RequestCall& call, const RequestEnvironment
     long status = 0;
     if (lib.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
         report.httpStatus = status;
-    report.effectiveScheme = effectiveScheme(curl, call.url);
-    report.proxied = !proxy.empty();
+    const std::string endedAt = effectiveUrl(curl, call.url);
+    report.effectiveScheme = schemeOf(endedAt);
+    report.proxy = proxyHostAndPort(proxy);
     lib.easyGetinfo(curl, CURLINFO_HTTP_CONNECTCODE, &report.proxyConnectCode);
     curl_off_t handshakeDone = 0;
     lib.easyGetinfo(curl, CURLINFO_APPCONNECT_TIME_T, &handshakeDone);
     report.tlsHandshakeDone = handshakeDone != 0;
-    report.host = hostAndPort(call.url);
+    report.host = hostAndPort(endedAt);
     report.libcurlWords = errorText[0] != '\0' ? errorText : lib.easyStrerror(end.result);
 
     RequestResult result;

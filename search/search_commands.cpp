@@ -323,6 +323,7 @@ std::string failureDetail(const FetchOutcome& outcome, uint32_t startTicks, uint
             programText(u8"（HTTP ") + std::to_string(outcome.httpStatus) + programText(u8"）");
     else if (!outcome.message.empty())
         detail += programText(u8"（") + outcome.message + programText(u8"）");
+    if (!outcome.proxy.empty()) detail += programText(u8"，代理为 ") + outcome.proxy;
     detail += programText(u8"，耗时") + secondsText(startTicks, endTicks) + programText(u8"秒");
     if (searchingBuildSite() && (outcome.failure == FetchFailure::couldNotConnect ||
                                  outcome.failure == FetchFailure::hostNotFound))

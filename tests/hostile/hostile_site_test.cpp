@@ -128,7 +128,7 @@ const HostileCase cases[] = {
     {"RedirectsToALocalFile",
      redirectTo("file:///etc/passwd"),
      nullptr,
-     {.pageArrives = false, .within = networkBound, .failure = "无法连接"}},
+     {.pageArrives = false, .within = networkBound, .failure = "不支持的地址类型"}},
     {"NotFoundWithAResultPage",
      withStatus(404),
      demoPage,

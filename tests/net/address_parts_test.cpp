@@ -72,4 +72,28 @@ TEST(AddressPartsTest, HostAndPortTakesThePortFromTheScheme) {
     }
 }
 
+// A proxy is named in messages, and its credentials never are.
+TEST(AddressPartsTest, ProxyHostAndPortLeavesTheCredentialsOut) {
+    struct Case {
+        const char* proxy;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:3128", "127.0.0.1:3128"},
+        {"http://user:secret@proxy.example.org:3128/", "proxy.example.org:3128"},
+        {"user:secret@proxy.example.org:8080", "proxy.example.org:8080"},
+        {"http://user:se/cr@et@proxy.example.org:3128", "proxy.example.org:3128"},
+        {"http://user:p@ss@[::1]:3128", "[::1]:3128"},
+        {"proxy.example.org", "proxy.example.org:1080"},
+        {"https://proxy.example.org", "proxy.example.org:443"},
+        {"socks5h://user:secret@proxy.example.org", "proxy.example.org:1080"},
+        {"http://user:secret@", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proxy);
+        EXPECT_EQ(proxyHostAndPort(c.proxy), c.want);
+    }
+}
+
 }  // namespace

@@ -73,6 +73,9 @@ void addRoutes(httplib::Server& s, const std::string& ftpAddress) {
     s.Get("/to-file", [](const httplib::Request&, httplib::Response& r) {
         r.set_redirect("file:///etc/hostname");
     });
+    s.Get("/to-missing-host", [](const httplib::Request&, httplib::Response& r) {
+        r.set_redirect("http://no-such-host.invalid:8080/s/x");
+    });
     s.Get(R"(/hops/(\d+))", [](const httplib::Request& q, httplib::Response& r) {
         const int left = std::stoi(q.matches[1].str());
         if (left == 0)
@@ -227,6 +230,27 @@ TEST_F(FailureTest, OutcomeNamesTheHostAndPortAsked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         EXPECT_EQ(fetchUrl(c.url), "");
+        EXPECT_EQ(lastFetchOutcome().host, c.host);
+    }
+}
+
+// After redirects, the host named is the one whose request failed: the
+// address the last hop asked for.
+TEST_F(FailureTest, OutcomeNamesTheHostThatFailedAfterARedirect) {
+    const std::string siteHost = "127.0.0.1:" + std::to_string(site.port());
+    struct Case {
+        std::string url;
+        FetchFailure failure;
+        std::string host;
+    };
+    const Case cases[] = {
+        {site.url("/to-missing-host"), FetchFailure::hostNotFound, "no-such-host.invalid:8080"},
+        {site.url("/loop"), FetchFailure::tooManyRedirects, siteHost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(fetchUrl(c.url), "");
+        EXPECT_EQ(lastFetchOutcome().failure, c.failure) << lastFetchOutcome().message;
         EXPECT_EQ(lastFetchOutcome().host, c.host);
     }
 }

@@ -36,7 +36,7 @@ TransferReport reportOf(const Case& c) {
     report.result = c.result;
     report.httpStatus = c.status;
     report.effectiveScheme = c.scheme;
-    report.proxied = c.proxied;
+    if (c.proxied) report.proxy = "proxy.test:3128";
     report.proxyConnectCode = c.connectCode;
     report.tlsHandshakeDone = c.handshakeDone;
     report.cancelled = c.cancelled;
@@ -170,16 +170,59 @@ TEST(OutcomeTest, FailuresThatAreTheProxysAreToldAsSuch) {
          .want = F::cutShort,
          .scheme = "https",
          .proxied = true,
+         .connectCode = 200,
          .handshakeDone = true},
         {.what = "http site cuts short",
          .result = CURLE_PARTIAL_FILE,
          .want = F::cutShort,
+         .status = 200,
          .proxied = true},
-        {.what = "time bound stays",
+        {.what = "time bound inside the tunnel stays",
          .result = CURLE_OPERATION_TIMEDOUT,
          .want = F::timedOut,
          .scheme = "https",
+         .proxied = true,
+         .connectCode = 200},
+        {.what = "time bound after the proxy's answer stays",
+         .result = CURLE_OPERATION_TIMEDOUT,
+         .want = F::timedOut,
+         .status = 200,
          .proxied = true},
+        {.what = "proxy hangs before its answer to CONNECT",
+         .result = CURLE_OPERATION_TIMEDOUT,
+         .want = F::proxyFailed,
+         .scheme = "https",
+         .proxied = true},
+        {.what = "proxy stalls before its answer",
+         .result = CURLE_ABORTED_BY_CALLBACK,
+         .want = F::proxyFailed,
+         .proxied = true,
+         .stalled = true},
+        {.what = "proxy closes before its answer",
+         .result = CURLE_GOT_NOTHING,
+         .want = F::proxyFailed,
+         .proxied = true},
+        {.what = "proxy asks for credentials",
+         .result = CURLE_OK,
+         .want = F::proxyFailed,
+         .status = 407,
+         .proxied = true},
+        {.what = "site's error page through the proxy",
+         .result = CURLE_OK,
+         .want = F::none,
+         .status = 502,
+         .proxied = true},
+        {.what = "proxy's 407 on a direct route is the site's",
+         .result = CURLE_OK,
+         .want = F::none,
+         .status = 407},
+        {.what = "site inside the tunnel answers something that is not HTTP",
+         .result = CURLE_UNSUPPORTED_PROTOCOL,
+         .want = F::notHttp,
+         .scheme = "https",
+         .proxied = true,
+         .connectCode = 200,
+         .handshakeDone = true},
         {.what = "size bound stays",
          .result = CURLE_WRITE_ERROR,
          .want = F::tooLarge,
@@ -222,6 +265,14 @@ TEST(OutcomeTest, MessageIsLibcurlsWordsOnAFailureOnly) {
     report.result = CURLE_ABORTED_BY_CALLBACK;
     report.cancelled = true;
     EXPECT_EQ(classifyTransfer(report).message, "cancelled");
+
+    // A proxy's 407 comes as a response, so libcurl has no words for it.
+    report = {};
+    report.result = CURLE_OK;
+    report.httpStatus = 407;
+    report.effectiveScheme = "http";
+    report.proxy = "proxy.test:3128";
+    EXPECT_EQ(classifyTransfer(report).message, "the proxy asks for credentials (HTTP 407)");
 }
 
 TEST(OutcomeTest, FailedMultiCallIsOtherWithItsWords) {
@@ -229,11 +280,12 @@ TEST(OutcomeTest, FailedMultiCallIsOtherWithItsWords) {
     report.result = CURLE_FAILED_INIT;
     report.multiFailure = "the multi call's words";
     report.libcurlWords = "libcurl's words";
-    report.proxied = true;
+    report.proxy = "proxy.test:3128";
     report.host = "127.0.0.1:8765";
     report.httpStatus = 200;
     const FetchOutcome outcome = classifyTransfer(report);
     EXPECT_EQ(outcome.failure, F::other);
+    EXPECT_EQ(outcome.proxy, "proxy.test:3128");
     EXPECT_EQ(outcome.message, "the multi call's words");
     EXPECT_EQ(outcome.host, "127.0.0.1:8765");
     EXPECT_EQ(outcome.httpStatus, 200);

@@ -86,20 +86,37 @@ TEST_F(ProxyTest, ThisMachineAndNoProxyHostsGoDirect) {
     EXPECT_EQ(proxy.connections(), 0);
 }
 
-TEST_F(ProxyTest, ProxyThatFailsIsTold) {
+TEST_F(ProxyTest, ProxyThatFailsIsToldAndNamedWithoutItsCredentials) {
     RawServer notHttp{[](RawConnection& c) {
         c.readRequest();
         c.send("garbage that is not http\r\n\r\n");
     }};
+    RawServer asksForCredentials{[](RawConnection& c) {
+        c.readRequest();
+        c.send(rawResponse("407 Proxy Authentication Required",
+                           "Proxy-Authenticate: Basic realm=\"proxy\"\r\nContent-Length: 0\r\n",
+                           ""));
+    }};
+    RawServer closes{[](RawConnection& c) { c.readRequest(); }};
+    RawServer hangs{[](RawConnection& c) {
+        c.readRequest();
+        c.holdUntilStopped();
+    }};
+    const auto local = [](const RawServer& server) {
+        return "127.0.0.1:" + std::to_string(server.port());
+    };
+    const std::string refused = "127.0.0.1:" + std::to_string(closedPort());
     struct Case {
         const char* what;
-        std::string proxy;
+        std::string proxy;  // host:port, written with credentials in the variable
     };
     const Case cases[] = {
-        {"refuses connections", "http://127.0.0.1:" + std::to_string(closedPort())},
-        {"has no address", "http://proxy.example.invalid:3128"},
-        {"answers something that is not HTTP",
-         "http://127.0.0.1:" + std::to_string(notHttp.port())},
+        {"refuses connections", refused},
+        {"has no address", "proxy.example.invalid:3128"},
+        {"answers something that is not HTTP", local(notHttp)},
+        {"asks for credentials", local(asksForCredentials)},
+        {"closes before it answers", local(closes)},
+        {"hangs before it answers", local(hangs)},
     };
     struct Target {
         const char* variable;
@@ -114,13 +131,30 @@ TEST_F(ProxyTest, ProxyThatFailsIsTold) {
         for (const Target& target : targets) {
             SCOPED_TRACE(::testing::Message() << c.what << ", " << target.url);
             clearProxyVariables();
-            setenv(target.variable, c.proxy.c_str(), 1);
+            setenv(target.variable, ("http://user:secret@" + c.proxy).c_str(), 1);
             releaseHttpObject();
             EXPECT_EQ(fetchUrl(target.url), "");
-            EXPECT_EQ(lastFetchOutcome().failure, FetchFailure::proxyFailed)
-                << lastFetchOutcome().message;
+            const FetchOutcome outcome = lastFetchOutcome();
+            EXPECT_EQ(outcome.failure, FetchFailure::proxyFailed) << outcome.message;
+            EXPECT_EQ(outcome.proxy, c.proxy);
+            EXPECT_EQ(outcome.message.find("secret"), std::string::npos) << outcome.message;
         }
     }
+}
+
+// A proxy that answers with an error page of its own, because the site behind
+// it failed, hands that page on as the site's answer.
+TEST_F(ProxyTest, ProxysErrorPageIsTheSitesAnswer) {
+    RawServer gateway{[](RawConnection& c) {
+        c.readRequest();
+        c.send(rawResponse("502 Bad Gateway", "Content-Length: 11\r\n", "bad gateway"));
+    }};
+    setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(gateway.port())).c_str(), 1);
+    EXPECT_EQ(fetchUrl("http://search.example.invalid/s/x"), "bad gateway");
+    const FetchOutcome outcome = lastFetchOutcome();
+    EXPECT_EQ(outcome.failure, FetchFailure::none);
+    EXPECT_EQ(outcome.httpStatus, 502);
+    EXPECT_EQ(outcome.proxy, "127.0.0.1:" + std::to_string(gateway.port()));
 }
 
 }  // namespace

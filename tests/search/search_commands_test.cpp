@@ -77,7 +77,7 @@ TEST(FailureMessage, OneReasonPerKindAndTheDetailBehindIt) {
          "127.0.0.1:8765 的回应不是 HTTP（Received HTTP/0.9 when not allowed），耗时0.002秒"},
         {FetchFailure::tooManyRedirects, 0, "Maximum redirects", "采集失败：重定向过多",
          "127.0.0.1:8765 的重定向次数过多（Maximum redirects），耗时0.002秒"},
-        {FetchFailure::refusedScheme, 0, "Protocol not supported", "采集失败：无法连接",
+        {FetchFailure::refusedScheme, 0, "Protocol not supported", "采集失败：不支持的地址类型",
          "127.0.0.1:8765 的地址或其重定向不是 http 或 https（Protocol not "
          "supported），耗时0.002秒"},
         {FetchFailure::certificateNotTrusted, 0, "SSL peer certificate", "采集失败：证书无效",
@@ -99,6 +99,16 @@ TEST(FailureMessage, OneReasonPerKindAndTheDetailBehindIt) {
         EXPECT_EQ(gbkToUtf8(failureMessage(outcome)), c.wantLine);
         EXPECT_EQ(gbkToUtf8(failureDetail(outcome, 1000, 1002)), c.wantDetail);
     }
+}
+
+TEST(FailureMessage, DetailNamesTheProxyOfTheRoute) {
+    const UserSite named;
+    FetchOutcome outcome{FetchFailure::proxyFailed, 407, "search.example.org:80",
+                         "the proxy asks for credentials (HTTP 407)"};
+    outcome.proxy = "127.0.0.1:3128";
+    EXPECT_EQ(gbkToUtf8(failureDetail(outcome, 0, 2)),
+              "经代理无法连接到 search.example.org:80（the proxy asks for credentials (HTTP "
+              "407)），代理为 127.0.0.1:3128，耗时0.002秒");
 }
 
 TEST(FailureMessage, DetailWithoutAHostNamesTheSite) {

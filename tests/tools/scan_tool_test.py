@@ -293,6 +293,22 @@ class ScanToolTest(unittest.TestCase):
         self.assertTrue(told.startswith('vantrel-scan: %s: sent a corrupt response from 127.0.0.1:%d (gzip stream'
                                         % (address, server.server_address[1])), told)
 
+    def test_a_failed_proxy_is_named_without_its_credentials(self):
+        with socket.socket() as probe:
+            probe.bind(('127.0.0.1', 0))
+            port = probe.getsockname()[1]
+        env = dict(os.environ, http_proxy='http://user:secret@127.0.0.1:%d' % port)
+        address = 'http://search.example.invalid/s/x'
+        result = subprocess.run([SCAN, address, PAGE], stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=60, env=env)
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stdout.decode('utf-8'), EXPECTED_ROWS)
+        told = result.stderr.decode('utf-8')
+        self.assertTrue(told.startswith(
+            'vantrel-scan: %s: could not be reached through the proxy at search.example.invalid:80, '
+            'proxy 127.0.0.1:%d (' % (address, port)), told)
+        self.assertNotIn('secret', told)
+
     def test_errors_go_to_stderr_with_exit_code_2(self):
         with tempfile.TemporaryDirectory() as tmp:
             missing = os.path.join(tmp, 'missing.html')

@@ -107,6 +107,7 @@ std::optional<std::string> readInput(const std::string& name, std::string& probl
 std::string fetchProblem(const FetchOutcome& outcome) {
     std::string problem(failureWords(outcome.failure).english);
     problem += ' ' + (outcome.host.empty() ? std::string("the address") : outcome.host);
+    if (!outcome.proxy.empty()) problem += ", proxy " + outcome.proxy;
     if (!outcome.message.empty()) problem += " (" + outcome.message + ")";
     return problem;
 }
