@@ -17,9 +17,10 @@ namespace {
 
 // '#' would start a fragment, which never reaches the site; '?' a query that
 // the site's path never sees; '/' a path segment of its own, read as the page
-// number or as a second segment. Each is sent escaped, as part of the keyword.
+// number or as a second segment; '%' an escape the site decodes, so "%41"
+// would search "A". Each is sent escaped, as part of the keyword.
 bool isSentAsIs(unsigned char b) {
-    return b >= 0x21 && b <= 0x7A && b != '#' && b != '?' && b != '/';
+    return b >= 0x21 && b <= 0x7A && b != '#' && b != '?' && b != '/' && b != '%';
 }
 
 void appendEscaped(unsigned char b, std::string& out) {

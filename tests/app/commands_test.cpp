@@ -259,8 +259,9 @@ TEST_F(CommandsTest, SecondCollectPagesFromTheStartAgain) {
     expectDemoRows(20, 2, false);
 }
 
-// Characters that would end the keyword's path segment go out escaped, so the
-// site sees the whole keyword and the page asked, for the first page and the next.
+// Characters that would end the keyword's path segment, or that the site would
+// decode, go out escaped, so the site sees the whole keyword and the page asked,
+// for the first page and the next.
 TEST_F(CommandsTest, KeywordsWithUrlDelimitersReachTheSiteWhole) {
     struct Case {
         const char* keyword;
@@ -271,6 +272,8 @@ TEST_F(CommandsTest, KeywordsWithUrlDelimitersReachTheSiteWhole) {
         {"C?", "/s/C%3F"},
         {"2/3", "/s/2%2F3"},
         {"a/?#", "/s/a%2F%3F%23"},
+        {"%41", "/s/%2541"},
+        {"a%2Fb", "/s/a%252Fb"},
     };
     serve(serveDemo);
     for (const Case& c : cases) {
