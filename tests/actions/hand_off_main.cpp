@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/actions/xdg_sandbox.h"
+#include "tests/desktop_session.h"
 
 int main(int argc, char** argv) {
+    leaveTheDesktopSession();
     xdgSandbox();
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "tests/desktop_session.h"
+
 int main(int argc, char** argv) {
+    leaveTheDesktopSession();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // A proxy of the machine must not decide what a test sees.
     for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
