@@ -35,9 +35,12 @@ namespace {
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 
-// Lowered for the test, so that every failure comes within a second or two.
-constexpr milliseconds connectBound = 300ms;
-constexpr milliseconds stallBound = 500ms;
+// Lowered for the test, so that every failure comes within a few seconds, yet
+// well above the site's own pauses (answerPause, tricklePause): a loaded
+// machine running the sanitizer builds side by side must not stretch a pause
+// past a bound.
+constexpr milliseconds connectBound = 2000ms;
+constexpr milliseconds stallBound = 2000ms;
 // libcurl runs the stall check about once a second while no byte moves.
 constexpr milliseconds stallCheckInterval = 1000ms;
 // Room for a loaded machine: sanitizer builds, tests run in parallel.
@@ -276,6 +279,16 @@ protected:
 
     int rows() { return rowCount(window().超级列表框1); }
 
+    // The good page between two hostile ones is asked with the program's own
+    // bounds: the lowered ones are for the hostile answers, and a loaded
+    // machine may take longer than they allow to serve even a good page.
+    void clickWithTheProgramsBounds(QPushButton* button) {
+        const RequestBounds lowered = requestBounds();
+        setRequestBounds(saved_);
+        click(button);
+        setRequestBounds(lowered);
+    }
+
     std::function<std::string(int, int)> cellReader() {
         return [this](int row, int column) { return cell(row, column); };
     }
@@ -411,7 +424,7 @@ TEST_P(HostileSiteTest, CollectAndNextPageHoldUp) {
     expectStatus(c, "collect");
     expectPageSource(c, page);
 
-    click(window().下一页按钮);
+    clickWithTheProgramsBounds(window().下一页按钮);
     ASSERT_EQ(rows(), hostileRows + goodRows);
     EXPECT_TRUE(listHolds(cellReader(), hostileRows, good, false));
 
