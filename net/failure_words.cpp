@@ -20,6 +20,8 @@ const FailureWords& failureWords(FetchFailure failure) {
     static const FailureWords refusedScheme{
         u8"不支持的地址类型", u8"{} 的地址或其重定向不是 http 或 https",
         "is not an http(s) address, or redirects to one that is not, at"};
+    static const FailureWords redirectRefused{u8"重定向被拒绝", u8"外部站点 {} 重定向到了本机地址",
+                                              "redirected from outside to this machine at"};
     static const FailureWords certificateNotTrusted{u8"证书无效", u8"{} 的证书无法验证",
                                                     "has a certificate that is not trusted at"};
     static const FailureWords proxyFailed{u8"代理失败", u8"经代理无法连接到 {}",
@@ -47,6 +49,8 @@ const FailureWords& failureWords(FetchFailure failure) {
             return tooManyRedirects;
         case FetchFailure::refusedScheme:
             return refusedScheme;
+        case FetchFailure::redirectRefused:
+            return redirectRefused;
         case FetchFailure::certificateNotTrusted:
             return certificateNotTrusted;
         case FetchFailure::proxyFailed:

@@ -19,7 +19,9 @@
 // POST with `body`; anything else sends a GET. A non-zero `timeoutMs` bounds
 // the whole request; RequestBounds applies either way. The text arguments
 // count up to their first zero byte. The request is routed as the proxy
-// variables of the environment say when it is made (net/request_route.h).
+// variables of the environment say when it is made (net/request_route.h),
+// each redirect by its own address; a redirect to a scheme other than
+// http(s), or from an outside site to this machine, is not followed.
 //
 // What a failure returns, for fetchUrl and the worker alike: a request the
 // worker takes up and that fails in any way (libcurl missing, no handle, an

@@ -19,6 +19,7 @@ enum class FetchFailure {
     notHttp,                // the answer is not HTTP at all
     tooManyRedirects,       // more than maxRedirects
     refusedScheme,          // an address, or a redirect, to a scheme other than http(s)
+    redirectRefused,        // an outside site redirected to an address of this machine
     certificateNotTrusted,  // TLS: the server's certificate could not be verified
     proxyFailed,            // the proxy could not be reached, refused, or did not speak HTTP
     cancelled,              // cancelFetch

@@ -1,5 +1,7 @@
 #include "net/page_request.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <new>
 #include <optional>
@@ -31,16 +33,22 @@ RequestResult notCarriedOut(const std::string& url, const char* what) noexcept {
     return result;
 }
 
-// The address the transfer ended at: after a redirect the last one asked
-// for, else the one the caller gave.
-std::string effectiveUrl(CURL* curl, const std::string& requested) {
-    const CurlLibrary& lib = *curlLibrary();
-    long redirects = 0;
+// The scheme of the address the transfer ended at, as libcurl read it (an
+// address without one is http to libcurl).
+std::string effectiveScheme(CURL* curl, const std::string& requested) {
     char* url = nullptr;
-    if (lib.easyGetinfo(curl, CURLINFO_REDIRECT_COUNT, &redirects) != CURLE_OK || redirects == 0 ||
-        lib.easyGetinfo(curl, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url)
-        return requested;
-    return url;
+    if (curlLibrary()->easyGetinfo(curl, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url)
+        return schemeOf(requested);
+    return schemeOf(url);
+}
+
+// A redirect that is not followed ends the request with `failure`, told for
+// the host that redirected; what its answer said otherwise is kept.
+RequestResult refused(RequestResult hop, FetchFailure failure, std::string message) {
+    hop.text.clear();
+    hop.outcome.failure = failure;
+    hop.outcome.message = std::move(message);
+    return hop;
 }
 
 }  // namespace
@@ -124,6 +132,10 @@ RequestResult PageRequest::perform(const RequestCall& call,
     return result;
 }
 
+// Follows the redirects itself, so that each hop is routed by its own
+// address (net/request_route.h); libcurl would keep the first one's route.
+// The hops share the request's time, and each is sent as the caller asked
+// (a POST stays a POST with its body).
 RequestResult PageRequest::run(const RequestCall& call, const RequestEnvironment& environment) {
     const CurlLibrary& lib = *curlLibrary();
     if (environment.resolution != lastResolution_) {
@@ -133,6 +145,41 @@ RequestResult PageRequest::run(const RequestCall& call, const RequestEnvironment
     if (!multi_) multi_.reset(lib.multiInit());
     if (!easy_) easy_.reset(lib.easyInit());
     if (!easy_ || !multi_) return notCarriedOut(call.url, "out of memory");
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(requestTimeMs(bounds_, call.timeoutMs));
+    std::string url = call.url;
+    for (long followed = 0;; ++followed) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        // At least a millisecond: libcurl reads 0 as no bound at all.
+        Hop hop = runHop({url, call.method, call.body, call.timeoutMs},
+                         std::max<long>(left.count(), 1), environment);
+        if (hop.redirectUrl.empty()) return std::move(hop.result);
+        switch (redirectRefusal(url, hop.redirectUrl)) {
+            case RedirectRefusal::scheme:
+                return refused(std::move(hop.result), FetchFailure::refusedScheme,
+                               "redirect to a " + schemeOf(hop.redirectUrl) +
+                                   ": address, which is not fetched");
+            case RedirectRefusal::intoThisMachine:
+                return refused(std::move(hop.result), FetchFailure::redirectRefused,
+                               "redirect from an outside site to this machine (" +
+                                   hostAndPort(hop.redirectUrl) + ")");
+            case RedirectRefusal::none:
+                break;
+        }
+        if (followed >= bounds_.maxRedirects)
+            return refused(
+                std::move(hop.result), FetchFailure::tooManyRedirects,
+                "Maximum (" + std::to_string(bounds_.maxRedirects) + ") redirects followed");
+        url = std::move(hop.redirectUrl);
+    }
+}
+
+// One request for one address, routed by that address, within `timeLeftMs`.
+PageRequest::Hop PageRequest::runHop(const RequestCall& call, long timeLeftMs,
+                                     const RequestEnvironment& environment) {
+    const CurlLibrary& lib = *curlLibrary();
     CURL* curl = easy_.get();
     const bool post = isPostMethod(call.method);
     const CurlSlist headers = requestHeaders(post, call.body.size());
@@ -149,13 +196,13 @@ RequestResult PageRequest::run(const RequestCall& call, const RequestEnvironment
     OptionSetter options(curl, faults_.refusedOption);
     SET_OPTION(options, CURLOPT_ERRORBUFFER, errorText);
     SET_OPTION(options, CURLOPT_URL, call.url.c_str());
-    setTransportOptions(options, bounds_, proxy, environment.trustedCaFile);
+    setTransportOptions(options, proxy, environment.trustedCaFile);
     setNameOptions(options, resolve, gate, environment.resolution);
-    setTimeOptions(options, bounds_, call.timeoutMs, watch);
+    setTimeOptions(options, bounds_, timeLeftMs, watch);
     setMethodOptions(options, post, call.body);
     SET_OPTION(options, CURLOPT_HTTPHEADER, headers.get());
     setBodyOptions(options, bounds_, sink, head);
-    if (options.refused()) return notCarriedOut(call.url, options.refusal().c_str());
+    if (options.refused()) return {notCarriedOut(call.url, options.refusal().c_str()), {}};
 
     const TransferEnd end = transfer(curl);
     TransferReport report;
@@ -170,20 +217,25 @@ RequestResult PageRequest::run(const RequestCall& call, const RequestEnvironment
     long status = 0;
     if (lib.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
         report.httpStatus = status;
-    const std::string endedAt = effectiveUrl(curl, call.url);
-    report.effectiveScheme = schemeOf(endedAt);
+    report.effectiveScheme = effectiveScheme(curl, call.url);
     report.proxy = proxyHostAndPort(proxy);
     lib.easyGetinfo(curl, CURLINFO_HTTP_CONNECTCODE, &report.proxyConnectCode);
     curl_off_t handshakeDone = 0;
     lib.easyGetinfo(curl, CURLINFO_APPCONNECT_TIME_T, &handshakeDone);
     report.tlsHandshakeDone = handshakeDone != 0;
-    report.host = hostAndPort(endedAt);
+    report.host = hostAndPort(call.url);
     report.libcurlWords = errorText[0] != '\0' ? errorText : lib.easyStrerror(end.result);
 
-    RequestResult result;
-    result.outcome = classifyTransfer(report);
-    if (result.outcome.failure == FetchFailure::none) result.text = std::move(sink.text);
-    return result;
+    Hop hop;
+    hop.result.outcome = classifyTransfer(report);
+    if (hop.result.outcome.failure != FetchFailure::none) return hop;
+    char* location = nullptr;
+    if (head.redirects() && lib.easyGetinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+        location)
+        hop.redirectUrl = location;
+    else
+        hop.result.text = std::move(sink.text);
+    return hop;
 }
 
 // The transfer, run on the object's own multi handle so that cancel can wake

@@ -90,7 +90,15 @@ private:
     struct TransferEnd;
     class AttachedTransfer;
 
+    // One hop's result, and where its answer redirects to: an absolute
+    // address, empty when the answer is no redirect or the hop failed.
+    struct Hop {
+        RequestResult result;
+        std::string redirectUrl;
+    };
+
     RequestResult run(const RequestCall& call, const RequestEnvironment& environment);
+    Hop runHop(const RequestCall& call, long timeLeftMs, const RequestEnvironment& environment);
     TransferEnd transfer(CURL* curl);
 
     RequestBounds bounds_;

@@ -43,17 +43,13 @@ CurlSlist resolveList(const NameResolution& resolution) {
     return list;
 }
 
-void setTransportOptions(OptionSetter& options, const RequestBounds& bounds,
-                         const std::string& proxy, const std::string& trustedCaFile) {
+void setTransportOptions(OptionSetter& options, const std::string& proxy,
+                         const std::string& trustedCaFile) {
     SET_OPTION(options, CURLOPT_NOSIGNAL, 1L);
-    // Only web pages: no file:, ftp: or other scheme, also not after a redirect.
+    // Only web pages: no file:, ftp: or other scheme (a redirect's is checked
+    // before its hop is asked).
     SET_OPTION(options, CURLOPT_PROTOCOLS_STR, "http,https");
-    SET_OPTION(options, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    SET_OPTION(options, CURLOPT_FOLLOWLOCATION, 1L);
-    SET_OPTION(options, CURLOPT_MAXREDIRS, bounds.maxRedirects);
-    // A POST stays a POST with its body on every redirect, so the
-    // Content-Length we set always matches what is sent.
-    SET_OPTION(options, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+    SET_OPTION(options, CURLOPT_FOLLOWLOCATION, 0L);
     // Send the address unchanged; a keyword of ".." must not climb the path.
     SET_OPTION(options, CURLOPT_PATH_AS_IS, 1L);
     SET_OPTION(options, CURLOPT_USERAGENT, browserUserAgent);
@@ -74,13 +70,16 @@ void setNameOptions(OptionSetter& options, const CurlSlist& resolve, ResolverGat
     SET_OPTION(options, CURLOPT_RESOLVER_START_DATA, &gate);
 }
 
-void setTimeOptions(OptionSetter& options, const RequestBounds& bounds, std::uint32_t timeoutMs,
+long requestTimeMs(const RequestBounds& bounds, std::uint32_t timeoutMs) {
+    const long totalMs = static_cast<long>(bounds.totalTimeout.count());
+    return timeoutMs == infiniteTimeout ? totalMs : std::min(totalMs, static_cast<long>(timeoutMs));
+}
+
+void setTimeOptions(OptionSetter& options, const RequestBounds& bounds, long timeLeftMs,
                     StallWatch& watch) {
     SET_OPTION(options, CURLOPT_CONNECTTIMEOUT_MS,
                static_cast<long>(bounds.connectTimeout.count()));
-    long totalMs = static_cast<long>(bounds.totalTimeout.count());
-    if (timeoutMs != infiniteTimeout) totalMs = std::min(totalMs, static_cast<long>(timeoutMs));
-    SET_OPTION(options, CURLOPT_TIMEOUT_MS, totalMs);
+    SET_OPTION(options, CURLOPT_TIMEOUT_MS, timeLeftMs);
     SET_OPTION(options, CURLOPT_NOPROGRESS, 0L);
     SET_OPTION(options, CURLOPT_XFERINFOFUNCTION, checkStall);
     SET_OPTION(options, CURLOPT_XFERINFODATA, &watch);

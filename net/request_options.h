@@ -76,19 +76,25 @@ CurlSlist requestHeaders(bool post, std::size_t bodyBytes);
 // The answers of `resolution` as CURLOPT_RESOLVE takes them; empty for none.
 CurlSlist resolveList(const NameResolution& resolution);
 
-// Schemes, redirects, the browser's look, and the route: `proxy` (empty goes
-// direct) and the authorities of `trustedCaFile` (empty: the system's store).
-void setTransportOptions(OptionSetter& options, const RequestBounds& bounds,
-                         const std::string& proxy, const std::string& trustedCaFile);
+// Schemes, the browser's look, and the route: `proxy` (empty goes direct)
+// and the authorities of `trustedCaFile` (empty: the system's store).
+// Redirects are not followed: the request follows them itself, hop by hop
+// (net/page_request.h).
+void setTransportOptions(OptionSetter& options, const std::string& proxy,
+                         const std::string& trustedCaFile);
 
 // The answers `resolve` gives (set when there are any) and the gate of the
 // names not found (set when there are any).
 void setNameOptions(OptionSetter& options, const CurlSlist& resolve, ResolverGate& gate,
                     const NameResolution& resolution);
 
-// The connect bound, the whole request's bound (the shorter of the bounds' and
-// the caller's `timeoutMs`, which may be infiniteTimeout) and the stall watch.
-void setTimeOptions(OptionSetter& options, const RequestBounds& bounds, std::uint32_t timeoutMs,
+// The time a whole request may take, its redirects included: the shorter of
+// the bounds' and the caller's `timeoutMs`, which may be infiniteTimeout.
+long requestTimeMs(const RequestBounds& bounds, std::uint32_t timeoutMs);
+
+// The connect bound, the bound of one hop (`timeLeftMs`, at least 1: what is
+// left of requestTimeMs) and the stall watch.
+void setTimeOptions(OptionSetter& options, const RequestBounds& bounds, long timeLeftMs,
                     StallWatch& watch);
 
 // GET, or POST with `body`.

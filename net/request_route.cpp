@@ -41,7 +41,7 @@ std::optional<IpAddress> hostAddress(std::string_view host) {
 }
 
 // 127.0.0.0/8, 0.0.0.0, ::1, :: and ::ffff:127.0.0.0/104.
-bool isThisMachine(const IpAddress& address) {
+bool isOwnAddress(const IpAddress& address) {
     const auto& b = address.bytes;
     if (address.family == AF_INET) return b[0] == 127 || (b[0] | b[1] | b[2] | b[3]) == 0;
     const bool zeroPrefix =
@@ -115,11 +115,17 @@ ProxyVariables readProxyVariables() {
     return variables;
 }
 
+bool isThisMachine(std::string_view host) {
+    const std::string name = asciiLowered(host);
+    const std::optional<IpAddress> address = hostAddress(name);
+    return name == "localhost" || (address && isOwnAddress(*address));
+}
+
 bool goesDirect(std::string_view host, std::string_view noProxy) {
+    if (isThisMachine(host)) return true;
+    if (noProxy == "*") return true;
     std::string name = asciiLowered(host);
     const std::optional<IpAddress> address = hostAddress(name);
-    if (name == "localhost" || (address && isThisMachine(*address))) return true;
-    if (noProxy == "*") return true;
     if (!address && name.ends_with('.')) name.pop_back();
     std::string_view rest = noProxy;
     while (!rest.empty()) {
@@ -143,4 +149,13 @@ std::string proxyFor(std::string_view url, const ProxyVariables& variables) {
     const std::optional<Authority> authority = authorityOf(url);
     if (authority && goesDirect(authority->host, variables.noProxy)) return {};
     return proxy;
+}
+
+RedirectRefusal redirectRefusal(std::string_view from, std::string_view to) {
+    if (!isWebScheme(schemeOf(to))) return RedirectRefusal::scheme;
+    const std::optional<Authority> source = authorityOf(from);
+    const std::optional<Authority> target = authorityOf(to);
+    const bool outside = !source || !isThisMachine(source->host);
+    if (outside && target && isThisMachine(target->host)) return RedirectRefusal::intoThisMachine;
+    return RedirectRefusal::none;
 }

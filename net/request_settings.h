@@ -22,7 +22,8 @@ struct RequestBounds {
     // The whole request, when its caller gives no shorter time: a server that
     // trickles a byte now and then never stalls, but must not hold the window.
     std::chrono::milliseconds totalTimeout{120'000};
-    // Redirects followed; one more ends the request.
+    // Redirects followed, each routed by its own address; one more ends the
+    // request.
     long maxRedirects = 10;
     // Decoded body bytes accepted; one more ends the request.
     std::size_t maxBodyBytes = std::size_t{64} << 20;

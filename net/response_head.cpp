@@ -35,12 +35,19 @@ std::optional<std::uint64_t> plainNumber(std::string_view text) {
 bool ResponseHead::take(std::string_view line) {
     if (line.starts_with("HTTP/")) {
         *this = {};
+        // "HTTP/1.1 302 Found": the three digits after the first space.
+        const std::size_t space = line.find(' ');
+        if (space != std::string_view::npos) {
+            const std::string_view code = line.substr(space + 1, 3);
+            std::from_chars(code.data(), code.data() + code.size(), status);
+        }
         return true;
     }
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return fault.empty();
     const std::string name = asciiLowered(trimmed(line.substr(0, colon)));
     const std::string_view value = trimmed(line.substr(colon + 1));
+    if (name == "location") location = true;
     if (name == "content-encoding") {
         if (!contentEncoding.empty()) contentEncoding += ", ";
         contentEncoding += value;

@@ -11,6 +11,10 @@
 #include <string_view>
 
 struct ResponseHead {
+    // The status of the response's status line; 0 before one.
+    int status = 0;
+    // A Location header came.
+    bool location = false;
     // Every Content-Encoding value of the response, joined with ", ".
     std::string contentEncoding;
     // The length every Content-Length header agrees on; none when none came.
@@ -24,6 +28,9 @@ struct ResponseHead {
     // proxy's answer to CONNECT, the final one), so it forgets the fields
     // read before it. False once the framing cannot be trusted.
     bool take(std::string_view line);
+
+    // A redirect, which the request follows instead of keeping its body.
+    bool redirects() const { return status >= 300 && status < 400 && location; }
 };
 
 // CURLOPT_HEADERFUNCTION for a ResponseHead passed as CURLOPT_HEADERDATA: a

@@ -42,6 +42,8 @@ bool decodeInto(BodySink& sink, std::string_view bytes) {
 std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* userData) {
     auto& sink = *static_cast<BodySink*>(userData);
     const std::size_t bytes = size * count;  // size is always 1 for body data
+    // A redirect's body is not the page, nor what the request hands on.
+    if (sink.head.redirects()) return bytes;
     try {
         if (!decodeInto(sink, std::string_view(data, bytes))) return CURL_WRITEFUNC_ERROR;
     } catch (...) {

@@ -38,7 +38,7 @@ struct BodySink {
 // transfer once more than maxBytes are decoded, counting the bytes after a
 // zero byte too, so a huge body cannot run on unseen, and at the first sign
 // that the body is not whole (a coding the request did not ask for, a broken
-// stream).
+// stream). The body of a redirect is passed over.
 std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* sink);
 
 // After a transfer that libcurl saw end well: whether the body's coded stream

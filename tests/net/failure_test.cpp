@@ -76,6 +76,15 @@ void addRoutes(httplib::Server& s, const std::string& ftpAddress) {
     s.Get("/to-missing-host", [](const httplib::Request&, httplib::Response& r) {
         r.set_redirect("http://no-such-host.invalid:8080/s/x");
     });
+    // Each hop takes a while: together they run past a short own time bound.
+    s.Get(R"(/slow-hops/(\d+))", [](const httplib::Request& q, httplib::Response& r) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const int left = std::stoi(q.matches[1].str());
+        if (left == 0)
+            r.set_content("arrived", "text/plain");
+        else
+            r.set_redirect("/slow-hops/" + std::to_string(left - 1));
+    });
     s.Get(R"(/hops/(\d+))", [](const httplib::Request& q, httplib::Response& r) {
         const int left = std::stoi(q.matches[1].str());
         if (left == 0)
@@ -189,6 +198,8 @@ TEST_F(FailureTest, EndsInEmptyTextWithinItsBound) {
         {"header of 1 MiB", hugeHeader.url("/"), 0, immediate, F::tooLarge},
         {"answer that is not HTTP", notHttp.url("/"), 0, immediate, F::notHttp},
         {"redirect loop", site.url("/loop"), 0, immediate, F::tooManyRedirects},
+        {"redirects that together outlast the own timeout",
+         site.url("/slow-hops/" + std::to_string(redirectBound)), 400, timeout, F::timedOut},
         {"redirect to ftp", site.url("/to-ftp"), 0, immediate, F::refusedScheme},
         {"redirect to file", site.url("/to-file"), 0, immediate, F::refusedScheme},
         {"one redirect too many", site.url("/hops/" + std::to_string(redirectBound + 1)), 0,
@@ -235,7 +246,7 @@ TEST_F(FailureTest, OutcomeNamesTheHostAndPortAsked) {
 }
 
 // After redirects, the host named is the one whose request failed: the
-// address the last hop asked for.
+// address the last hop asked for, or the site whose redirect was refused.
 TEST_F(FailureTest, OutcomeNamesTheHostThatFailedAfterARedirect) {
     const std::string siteHost = "127.0.0.1:" + std::to_string(site.port());
     struct Case {
@@ -245,6 +256,8 @@ TEST_F(FailureTest, OutcomeNamesTheHostThatFailedAfterARedirect) {
     };
     const Case cases[] = {
         {site.url("/to-missing-host"), FetchFailure::hostNotFound, "no-such-host.invalid:8080"},
+        {site.url("/to-file"), FetchFailure::refusedScheme, siteHost},
+        {site.url("/to-ftp"), FetchFailure::refusedScheme, siteHost},
         {site.url("/loop"), FetchFailure::tooManyRedirects, siteHost},
     };
     for (const Case& c : cases) {

@@ -22,6 +22,7 @@ TEST(FailureWords, EveryKindIsToldInBothLanguages) {
         FetchFailure::notHttp,
         FetchFailure::tooManyRedirects,
         FetchFailure::refusedScheme,
+        FetchFailure::redirectRefused,
         FetchFailure::certificateNotTrusted,
         FetchFailure::proxyFailed,
         FetchFailure::cancelled,

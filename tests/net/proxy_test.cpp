@@ -157,4 +157,66 @@ TEST_F(ProxyTest, ProxysErrorPageIsTheSitesAnswer) {
     EXPECT_EQ(outcome.proxy, "127.0.0.1:" + std::to_string(gateway.port()));
 }
 
+// Each hop of a redirect is routed by its own address: a site that goes
+// direct (this machine, or a host no_proxy names) sends its redirect to an
+// outside host through the proxy, and an outside site may not send the
+// request to this machine at all.
+TEST_F(ProxyTest, EachHopOfARedirectTakesItsOwnRoute) {
+    const std::string outside = "http://search.example.invalid/s/x";
+    HttpServer redirecting{[&](httplib::Server& s) {
+        s.Get("/to-outside",
+              [&](const httplib::Request&, httplib::Response& r) { r.set_redirect(outside); });
+        s.Get("/to-this-machine", [&](const httplib::Request&, httplib::Response& r) {
+            r.set_redirect(site.url("/"));
+        });
+    }};
+    const std::string port = std::to_string(redirecting.port());
+    setenv("http_proxy", proxyAddress().c_str(), 1);
+    // The outside name given an address here stands for a site that no_proxy names.
+    setenv("no_proxy", "site.test", 1);
+    setNameResolution({.addresses = {"site.test:" + port + ":127.0.0.1"},
+                       .notFound = {"search.example.invalid", "proxy.example.invalid"}});
+    for (const std::string& start :
+         {redirecting.url("/to-outside"), "http://site.test:" + port + "/to-outside"}) {
+        SCOPED_TRACE(start);
+        const std::size_t asked = proxy.requests().size();
+        EXPECT_EQ(fetchUrl(start), "via proxy");
+        EXPECT_EQ(lastFetchOutcome().failure, FetchFailure::none);
+        const std::vector<std::string> requests = proxy.requests();
+        ASSERT_EQ(requests.size(), asked + 1);
+        EXPECT_TRUE(requests.back().starts_with("GET " + outside + " HTTP/1.1\r\n"))
+            << requests.back();
+    }
+    // A site on this machine may send the request on to this machine.
+    EXPECT_EQ(fetchUrl(redirecting.url("/to-this-machine")), "direct");
+    // An outside site, direct or through the proxy, may not.
+    RawServer redirectingProxy{[this](RawConnection& c) {
+        if (c.readRequest().empty()) return;
+        c.send(rawResponse("302 Found", "Location: " + site.url("/") + "\r\nContent-Length: 0\r\n",
+                           ""));
+    }};
+    struct Refused {
+        const char* proxy;  // empty: http_proxy as above
+        std::string url;
+        std::string host;
+    };
+    const Refused cases[] = {
+        {"", "http://site.test:" + port + "/to-this-machine", "site.test:" + port},
+        {"redirecting", outside, "search.example.invalid:80"},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.url);
+        if (std::string(c.proxy) == "redirecting")
+            setenv("http_proxy",
+                   ("http://127.0.0.1:" + std::to_string(redirectingProxy.port())).c_str(), 1);
+        EXPECT_EQ(fetchUrl(c.url), "");
+        const FetchOutcome outcome = lastFetchOutcome();
+        EXPECT_EQ(outcome.failure, FetchFailure::redirectRefused) << outcome.message;
+        EXPECT_EQ(outcome.host, c.host);
+        EXPECT_NE(outcome.message.find(std::to_string(site.port())), std::string::npos)
+            << outcome.message;
+    }
+    EXPECT_EQ(redirectingProxy.requests().size(), 1u);
+}
+
 }  // namespace

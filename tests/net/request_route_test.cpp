@@ -165,4 +165,36 @@ TEST(ProxyRouteTest, VariablesAreReadAsLibcurlReadsThem) {
     unsetenv("HTTP_PROXY");
 }
 
+// A redirect leaves the web schemes never, and reaches this machine only
+// from this machine: a public page must not reach into it.
+TEST(ProxyRouteTest, RedirectIntoThisMachineFromOutsideIsRefused) {
+    using R = RedirectRefusal;
+    struct Case {
+        const char* from;
+        const char* to;
+        RedirectRefusal want;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8765/s/x", "http://127.0.0.1:8080/", R::none},
+        {"http://localhost/s/x", "https://[::1]/", R::none},
+        {"http://127.0.0.1:8765/s/x", "http://search.example.org/", R::none},
+        {"http://search.example.org/s/x", "https://mirror.example.org/s/x", R::none},
+        {"http://search.example.org/s/x", "http://127.0.0.1:8765/", R::intoThisMachine},
+        {"https://search.example.org/", "http://LOCALHOST:631/", R::intoThisMachine},
+        {"http://search.example.org/", "http://127.1/", R::intoThisMachine},
+        {"http://search.example.org/", "http://[::ffff:127.0.0.1]/", R::intoThisMachine},
+        {"http://search.example.org/", "http://0.0.0.0:22/", R::intoThisMachine},
+        // A name is outside, whatever it resolves to.
+        {"http://127.example.org/", "http://127.0.0.1/", R::intoThisMachine},
+        {"http://search.example.org/", "http://127.example.org/", R::none},
+        {"http://127.0.0.1/", "file:///etc/passwd", R::scheme},
+        {"http://search.example.org/", "ftp://127.0.0.1/x", R::scheme},
+        {"http://search.example.org/", "FTP://mirror.example.org/x", R::scheme},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to);
+        EXPECT_EQ(redirectRefusal(c.from, c.to), c.want);
+    }
+}
+
 }  // namespace

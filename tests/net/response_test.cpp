@@ -134,16 +134,21 @@ TEST_F(ResponseTest, RequestAfterReleaseMakesANewHandle) {
 }
 
 TEST_F(ResponseTest, PostKeepsMethodAndBodyAcrossARedirect) {
-    // Our own Content-Length goes out on every hop, so the body must too.
+    // Our own Content-Length goes out on every hop, so the body must too,
+    // whatever the redirect's status.
     HttpServer server([&](httplib::Server& s) {
-        s.Post("/form", [](const httplib::Request&, httplib::Response& r) {
-            r.set_redirect("/landing", 302);
+        s.Post(R"(/form/(\d+))", [](const httplib::Request& q, httplib::Response& r) {
+            r.set_redirect("/landing", std::stoi(q.matches[1].str()));
         });
         s.Post("/landing", [](const httplib::Request& q, httplib::Response& r) {
             r.set_content("posted " + q.body, "text/plain");
         });
     });
-    EXPECT_EQ(fetchUrl(server.url("/form"), "post", "abc"), "posted abc");
+    for (const int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        EXPECT_EQ(fetchUrl(server.url("/form/" + std::to_string(status)), "post", "abc"),
+                  "posted abc");
+    }
 }
 
 }  // namespace

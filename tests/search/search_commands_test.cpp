@@ -80,6 +80,10 @@ TEST(FailureMessage, OneReasonPerKindAndTheDetailBehindIt) {
         {FetchFailure::refusedScheme, 0, "Protocol not supported", "采集失败：不支持的地址类型",
          "127.0.0.1:8765 的地址或其重定向不是 http 或 https（Protocol not "
          "supported），耗时0.002秒"},
+        {FetchFailure::redirectRefused, 302, "redirect from an outside site to this machine",
+         "采集失败：重定向被拒绝",
+         "外部站点 127.0.0.1:8765 重定向到了本机地址（redirect from an outside site to this "
+         "machine），耗时0.002秒"},
         {FetchFailure::certificateNotTrusted, 0, "SSL peer certificate", "采集失败：证书无效",
          "127.0.0.1:8765 的证书无法验证（SSL peer certificate），耗时0.002秒"},
         {FetchFailure::proxyFailed, 0, "Could not resolve proxy", "采集失败：代理失败",
