@@ -13,6 +13,7 @@
 #include "net_test_support.h"
 #include "regex/regex_object.h"
 #include "search/row_scan.h"
+#include "text/unicode.h"
 #include "tools/demo-site/demo_pages.h"
 
 namespace {
@@ -44,11 +45,10 @@ TEST_F(DemoSiteTest, PagesHoldTwentyRowsUpToTheFourthPage) {
         {"/s/%E4%B8%AD/3", 20},  // the fourth and last page with rows
         {"/s/%E4%B8%AD/4", 0},
         {"/s/%E4%B8%AD/5", 0},
-        {"/s/%E4%B8%AD/2147483646", 0},
-        {"/s/%E4%B8%AD/2147483647", 0},  // its successor does not fit an int
-        {"/s/%E4%B8%AD/99999999999999999999", 0},
+        {"/s/%E4%B8%AD/9999", 0},  // the highest page number
+        {"/s/%E4%B8%AD/0000000000000000000003", 20},
         {"/s/abc%20def/3", 20},
-        {"/s/a+b/c", 20},
+        {"/s/a+b", 20},
         {"/s/", 0},
         {"/s//2", 0},
     };
@@ -149,9 +149,73 @@ TEST_F(DemoSiteTest, KeywordWithMarkupCharactersIsEscaped) {
         EXPECT_NE(row.name.find("a&quot;&lt;b&gt;&amp;c"), std::string::npos) << row.name;
 }
 
+// Whether `bytes` is valid UTF-8: decoding gives U+FFFD for every invalid
+// sequence, so only valid text comes back from the round trip as it was.
+bool isValidUtf8(const std::string& bytes) {
+    std::u16string utf16;
+    appendUtf8AsUtf16(bytes, utf16);
+    std::string back;
+    appendUtf16AsUtf8(utf16, back);
+    return back == bytes;
+}
+
+// The C0 controls and DEL, but the tab and the line feed of the site's markup.
+std::string foreignControls() {
+    std::string controls;
+    for (char c = 0; c < 0x20; ++c)
+        if (c != '\t' && c != '\n') controls += c;
+    return controls + '\x7f';
+}
+
+// Every byte of the keyword reaches the page escaped: controls, invalid UTF-8
+// and the backslash as escapedText writes them, markup as character
+// references. The page stays valid UTF-8 without a control of the keyword's,
+// and the rows, made from the keyword as shown, are all found.
+TEST_F(DemoSiteTest, EveryByteOfTheKeywordIsEchoedEscaped) {
+    struct Case {
+        std::string_view target;
+        std::string_view shown;  // in the heading, between <h1> and " 的搜索结果"
+    };
+    const Case cases[] = {
+        {"/s/a%00b", R"(a\x00b)"},
+        {"/s/%ff%FE", R"(\xff\xfe)"},
+        {"/s/%1b%5B31m", R"(\x1b[31m)"},
+        {"/s/%3Cscript%3Ealert(1)%3C%2Fscript%3E", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"/s/%C0%AF", R"(\xc0\xaf)"},           // an overlong '/'
+        {"/s/%ED%A0%80", R"(\xed\xa0\x80)"},    // half of a surrogate pair
+        {"/s/x%E4%B8", R"(x\xe4\xb8)"},         // a sequence cut short
+        {"/s/a%0Ab%0D%09", R"(a\nb\r\t)"},      // '.' in a route would not match
+        {"/s/%E2%80%AEevil", R"(\u202eevil)"},  // right-to-left override
+        {"/s/%C2%85", R"(\u0085)"},             // a C1 control
+        {"/s/a%5Cx00", R"(a\\x00)"},            // a backslash of its own
+        {"/s/%E4%B8%AD%F0%9F%98%80", "中😀"},    // valid text stays as it is
+    };
+    const std::string controls = foreignControls();
+    httplib::Client client("127.0.0.1", site.port());
+    client.set_url_encode(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const auto response = client.Get(std::string(c.target));
+        ASSERT_TRUE(response);
+        const std::string& page = response->body;
+        EXPECT_EQ(response->status, 200);
+        EXPECT_TRUE(isValidUtf8(page));
+        EXPECT_EQ(page.find_first_of(controls), std::string::npos);
+        EXPECT_EQ(page.find("<script"), std::string::npos);
+        EXPECT_NE(page.find("<h1>" + std::string(c.shown) + " 的搜索结果</h1>"), std::string::npos);
+        EXPECT_EQ(rowsOf(page).size(), 20u);
+    }
+}
+
+// A page number is decimal digits up to 9999 after the keyword's one '/';
+// anything else names no page, and nothing wraps round to a page that exists.
 TEST_F(DemoSiteTest, OtherAddressesGetA404Page) {
     httplib::Client client("127.0.0.1", site.port());
-    for (const char* path : {"/", "/s", "/bt/1234567.htm", "/search?q=x"}) {
+    for (const char* path :
+         {"/", "/s", "/bt/1234567.htm", "/search?q=x", "/s/abc/99999999999999999999",
+          "/s/abc/18446744073709551617", "/s/abc/4294967297", "/s/abc/2147483647", "/s/abc/10000",
+          "/s/abc/-1", "/s/abc/+1", "/s/abc/0x10", "/s/abc/1e3", "/s/abc/1.0", "/s/abc/%31",
+          "/s/abc/", "/s/abc/1/2", "/s/a+b/c"}) {
         SCOPED_TRACE(path);
         const auto response = client.Get(path);
         ASSERT_TRUE(response);

@@ -1,16 +1,21 @@
 #include "tools/demo-site/demo_pages.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
-#include <utility>
+#include <optional>
+
+#include "text/diagnostic_text.h"
 
 namespace {
 
 constexpr int rowsPerPage = 20;
-constexpr int lastPage = 4;
+constexpr int lastPageWithRows = 4;
+// The highest page number an address may name ("/s/K/9999"): pages past the
+// fourth are empty up to it, and a number beyond it is a 404.
+constexpr int lastPageNumber = 9999;
 constexpr const char* htmlType = "text/html; charset=utf-8";
 
 // FNV-1a: a fixed hash, unlike std::hash, so rows stay the same everywhere.
@@ -109,16 +114,20 @@ std::string resultTable(std::string_view keyword, int page, int rowCount) {
     return html + "</tbody>\n</table>\n";
 }
 
-// The ordinal page that `/s/<keyword>/<digits>` names: "/0" and "/1" are the
-// first and second pages, as the program numbers its "下一页" requests on from
-// the bare first-page address. A number whose successor does not fit an int is
-// far past the last page, so it becomes 0, a page without rows.
-int ordinalPage(const std::string& digits) {
-    int number = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    const bool fits = error == std::errc() && end == digits.data() + digits.size() &&
-                      number < std::numeric_limits<int>::max();
-    return fits ? number + 1 : 0;
+// The ordinal page that the page number of `/s/<keyword>/<number>` names:
+// "0" and "1" are the first and second pages, as the program numbers its
+// "下一页" requests on from the bare first-page address. The number is
+// decimal digits only (no sign, no other base), leading zeros allowed, at most
+// lastPageNumber; anything else names no page, so nothing can wrap around.
+std::optional<int> ordinalPage(std::string_view number) {
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    number.remove_prefix(std::min(number.find_first_not_of('0'), number.size()));
+    if (number.size() > std::to_string(lastPageNumber).size()) return std::nullopt;
+    int value = 0;
+    std::from_chars(number.data(), number.data() + number.size(), value);
+    if (value > lastPageNumber) return std::nullopt;
+    return value + 1;
 }
 
 }  // namespace
@@ -203,10 +212,10 @@ std::string htmlEscaped(std::string_view text) {
 }
 
 std::string resultPageHtml(std::string_view keywordUtf8, int page, int rowCount) {
-    const std::string title =
-        std::string(keywordUtf8) + " - 种子搜索 - 第" + std::to_string(page) + "页";
-    return pageHead(title) + "<h1>" + htmlEscaped(keywordUtf8) + " 的搜索结果</h1>\n" +
-           resultTable(keywordUtf8, page, rowCount) + "</body>\n</html>\n";
+    const std::string shown = escapedText(keywordUtf8);
+    const std::string title = shown + " - 种子搜索 - 第" + std::to_string(page) + "页";
+    return pageHead(title) + "<h1>" + htmlEscaped(shown) + " 的搜索结果</h1>\n" +
+           resultTable(shown, page, rowCount) + "</body>\n</html>\n";
 }
 
 namespace {
@@ -214,7 +223,7 @@ namespace {
 // Rows the site lists on ordinal page `page`: 20 on pages 1 to 4, none on
 // any other, so that paging on comes to an end.
 int demoRowCount(int page) {
-    return page >= 1 && page <= lastPage ? rowsPerPage : 0;
+    return page >= 1 && page <= lastPageWithRows ? rowsPerPage : 0;
 }
 
 // The page the site answers with for ordinal page `page` of `keywordUtf8`.
@@ -232,33 +241,40 @@ std::string notFoundHtml() {
 
 namespace {
 
+struct SearchAddress {
+    std::string keyword;  // decoded: any bytes at all
+    int page = 1;         // ordinal: 1 is the first page
+};
+
 // Keyword and ordinal page of a search address, read from the address as sent:
 // cpp-httplib decodes the path before it matches a route, which would turn a
-// keyword's escaped '/' ("2%2F3") into a page number.
-std::pair<std::string, int> keywordAndPage(std::string_view target) {
+// keyword's escaped '/' ("2%2F3") into a page number. The keyword holds no
+// unescaped '/'; what follows one is the page number. Nothing when that is
+// not a page number of the site.
+std::optional<SearchAddress> searchAddress(std::string_view target) {
     target = target.substr(0, target.find('?'));
     target.remove_prefix(std::string_view("/s/").size());
-    const std::size_t slash = target.rfind('/');
-    std::string_view keyword = target;
-    int page = 1;
-    if (slash != std::string_view::npos) {
-        const std::string_view number = target.substr(slash + 1);
-        if (!number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos) {
-            keyword = target.substr(0, slash);
-            page = ordinalPage(std::string(number));
-        }
-    }
-    return {httplib::detail::decode_url(std::string(keyword), false), page};
+    const std::size_t slash = target.find('/');
+    const std::string keyword(target.substr(0, slash));
+    if (slash == std::string_view::npos)
+        return SearchAddress{httplib::detail::decode_url(keyword, false)};
+    const std::optional<int> page = ordinalPage(target.substr(slash + 1));
+    if (!page) return std::nullopt;
+    return SearchAddress{httplib::detail::decode_url(keyword, false), *page};
 }
 
 }  // namespace
 
 void addDemoRoutes(httplib::Server& server) {
-    // The keyword arrives as UTF-8 once decoded. A last segment of digits is
-    // the page: "/s/abc/2" is the third page of "abc".
-    server.Get(R"(/s/.*)", [](const httplib::Request& request, httplib::Response& response) {
-        const auto [keyword, page] = keywordAndPage(request.target);
-        response.set_content(demoPageHtml(keyword, page), htmlType);
+    // Any byte may follow "/s/" once the path is decoded, a line break too,
+    // which '.' would not match.
+    server.Get(R"(/s/[\s\S]*)", [](const httplib::Request& request, httplib::Response& response) {
+        const std::optional<SearchAddress> address = searchAddress(request.target);
+        if (!address) {
+            response.status = 404;
+            return;
+        }
+        response.set_content(demoPageHtml(address->keyword, address->page), htmlType);
     });
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.status == 404) response.set_content(notFoundHtml(), htmlType);

@@ -44,7 +44,12 @@ std::string htmlEscaped(std::string_view text);
 
 // Ordinal page `page` for `keywordUtf8`, titled "第<page>页" and holding rows
 // 0 to `rowCount` - 1 of that page in the site's row markup (UTF-8, LF line
-// ends). Benchmarks ask for any row count.
+// ends). Benchmarks ask for any row count. The keyword is shown as
+// escapedText (text/diagnostic_text.h) writes it, then HTML-escaped, and the
+// rows are made from that shown form: controls, invalid UTF-8 and the
+// backslash come out as escapes such as "\x00", so the page is valid UTF-8
+// without controls whatever bytes the keyword holds. A keyword that needs no
+// escape is shown and made into rows as it is.
 std::string resultPageHtml(std::string_view keywordUtf8, int page, int rowCount);
 
 // 40 rows of the demo site, each followed by a row that drives the row pattern
@@ -57,7 +62,9 @@ std::string runawayRowsPage();
 
 // Serves GET /s/<keyword> with the first result page and /s/<keyword>/<n> with
 // the (n+1)-th, so "/1" is the second page ("/0" is the first again). Ordinal
-// page p holds the 20 rows demoRow(keyword, p, 0..19) for p from 1 to 4; later
-// pages and an empty keyword have none, only the "没有找到相关资源" row.
-// Every other address is answered with a 404 HTML page.
+// page p holds the 20 rows of resultPageHtml for p from 1 to 4; later pages
+// and an empty keyword have none, only the "没有找到相关资源" row. The
+// keyword is percent-decoded and holds no unescaped '/'; <n> is decimal
+// digits only, leading zeros allowed, from 0 to 9999. Any other page number,
+// and every other address, is answered with a 404 HTML page.
 void addDemoRoutes(httplib::Server& server);
