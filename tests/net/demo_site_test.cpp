@@ -1,13 +1,26 @@
 // The demo site serves result pages whose rows the collect command's row
-// pattern finds.
+// pattern finds, and the demo-site program stops on its signals and serves
+// while slow clients wait.
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "demo_site_process.h"
 #include "http_server.h"
 #include "net/fetch_url.h"
 #include "net_test_support.h"
@@ -230,6 +243,115 @@ TEST(ResultPageHtml, HoldsTheRowsAskedFor) {
         SCOPED_TRACE(count);
         EXPECT_EQ(rowsOf(resultPageHtml("中", 1, count)).size(), static_cast<std::size_t>(count));
     }
+}
+
+// Far longer than a stop takes on a loaded machine; only a site that
+// ignored its signal comes near it.
+constexpr std::chrono::milliseconds endBound{60'000};
+
+class DemoSiteProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override { clearProxyVariables(); }
+};
+
+// A stop signal ends the site whenever it comes: sent at once to sites that
+// start side by side, each meets its own at a different point of its start.
+// Started with the signals blocked, every site takes its signal itself and
+// exits 0; started with nothing blocked, a signal that comes before the
+// program runs at all ends it by the signal's default, with nothing written.
+// Either way no site goes on running.
+TEST_F(DemoSiteProgramTest, AStopSignalStopsItAtAnyMomentOfItsStart) {
+    struct Case {
+        int signal;
+        StartMask mask;
+        bool afterListening;  // sent once the site says it listens
+    };
+    const Case cases[] = {
+        {SIGTERM, StartMask::StopSignalsBlocked, false},
+        {SIGINT, StartMask::StopSignalsBlocked, false},
+        {SIGTERM, StartMask::NothingBlocked, false},
+        {SIGINT, StartMask::NothingBlocked, false},
+        {SIGTERM, StartMask::NothingBlocked, true},
+    };
+    constexpr int sitesAtOnce = 20;
+    constexpr int rounds = 2;
+    const std::regex stopped(
+        "demo-site listening on http://127\\.0\\.0\\.1:[0-9]+/\ndemo-site stopped\n");
+    for (const Case& c : cases) {
+        for (int round = 0; round < rounds; ++round) {
+            SCOPED_TRACE(::testing::Message()
+                         << "signal " << c.signal << ", blocked at start "
+                         << (c.mask == StartMask::StopSignalsBlocked) << ", after listening "
+                         << c.afterListening << ", round " << round);
+            std::vector<std::unique_ptr<DemoSiteProcess>> sites;
+            for (int i = 0; i < sitesAtOnce; ++i)
+                sites.push_back(std::make_unique<DemoSiteProcess>(c.mask));
+            for (const auto& site : sites) {
+                if (c.afterListening) {
+                    ASSERT_GT(site->port(), 0);
+                }
+                site->signal(c.signal);
+            }
+            for (const auto& site : sites) {
+                const std::optional<int> status = site->waitForEnd(endBound);
+                ASSERT_TRUE(status) << "still running after its stop signal";
+                const std::string output = site->output();
+                if (WIFSIGNALED(*status) && c.mask == StartMask::NothingBlocked &&
+                    !c.afterListening) {
+                    EXPECT_EQ(WTERMSIG(*status), c.signal);
+                    EXPECT_EQ(output, "");
+                    continue;
+                }
+                ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+                EXPECT_EQ(WEXITSTATUS(*status), 0) << output;
+                EXPECT_TRUE(std::regex_match(output, stopped)) << output;
+            }
+        }
+    }
+}
+
+// A connection to 127.0.0.1:`port` that has sent the head of a request and
+// no more.
+OwnedFd dawdler(int port) {
+    OwnedFd fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        throw std::runtime_error("cannot connect to the demo site");
+    const std::string_view half = "GET /s/slow HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    if (send(fd.get(), half.data(), half.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(half.size()))
+        throw std::runtime_error("cannot send to the demo site");
+    return fd;
+}
+
+// Whether the site has closed `connection` (or answered on it): then it is
+// readable.
+bool closedBySite(const OwnedFd& connection) {
+    pollfd readable{connection.get(), POLLIN, 0};
+    return poll(&readable, 1, 0) == 1;
+}
+
+// Clients that send half a request and wait hold a worker each until the
+// site's read time-out: 64 of them must leave room for everyone else, who
+// gets the page while they all still wait.
+TEST_F(DemoSiteProgramTest, ClientsThatDawdleShutNoOneOut) {
+    DemoSiteProcess site(StartMask::NothingBlocked);
+    const int port = site.port();
+    ASSERT_GT(port, 0);
+    std::vector<OwnedFd> dawdlers;
+    for (int i = 0; i < 64; ++i) dawdlers.push_back(dawdler(port));
+    const std::string page = fetchUrl("http://127.0.0.1:" + std::to_string(port) + "/s/%E4%B8%AD");
+    EXPECT_EQ(rowsOf(page).size(), 20u);
+    for (std::size_t i = 0; i < dawdlers.size(); ++i)
+        EXPECT_FALSE(closedBySite(dawdlers[i])) << "dawdler " << i << " was dropped first";
+    // Closed, the dawdlers and the client's kept connection free their
+    // workers at once, and the site stops without waiting out its time-outs.
+    dawdlers.clear();
+    releaseHttpObject();
+    site.signal(SIGTERM);
+    EXPECT_TRUE(site.waitForEnd(endBound));
 }
 
 }  // namespace

@@ -3,14 +3,11 @@
 //   demo-site [port]    listens on 127.0.0.1:8765, or on `port` (0: any free one)
 //   demo-site --help    prints the usage
 
-#include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/socket.h>
 
 #include <atomic>
 #include <charconv>
-#include <chrono>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -19,7 +16,7 @@
 #include <vector>
 
 #include "text/command_line.h"
-#include "tools/demo-site/demo_pages.h"
+#include "tools/demo-site/demo_server.h"
 
 namespace {
 
@@ -48,41 +45,56 @@ PortLine readPortLine(const std::vector<std::string>& arguments) {
     return {port, {}};
 }
 
-// cpp-httplib's default sets SO_REUSEPORT, with which a second demo-site
-// would share the port instead of failing; SO_REUSEADDR alone still allows
-// a quick restart.
-void exclusivePort(socket_t socket) {
-    const int yes = 1;
-    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-}
-
-int bindServer(httplib::Server& server, int port) {
-    server.set_socket_options(exclusivePort);
-    if (port == 0) return server.bind_to_any_port(host);
-    return server.bind_to_port(host, port) ? port : -1;
-}
-
-// Blocked in every thread, so that only sigwait in main sees them and the
-// server is stopped from ordinary code, not from a signal handler.
-sigset_t stopSignals() {
+// SIGINT and SIGTERM, blocked in this thread before anything else runs, so
+// that every thread started later has them blocked too: a stop signal that
+// comes at any moment waits, pending, until StopSignalWatch takes it, and no
+// thread is ever interrupted by one. A shell starts a background job with
+// SIGINT ignored; the default comes back so that `kill -INT` still counts.
+sigset_t blockStopSignals() {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
     return signals;
 }
 
-// A shell starts a background job with SIGINT ignored, and an ignored signal
-// never reaches sigwait; `kill -INT` must still stop the site.
-void takeStopSignals(const sigset_t& signals) {
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-}
+// Takes the first stop signal on a thread of its own and stops the server
+// with it, whether its loop runs yet or not.
+class StopSignalWatch {
+public:
+    StopSignalWatch(const sigset_t& signals, DemoServer& server)
+        : thread_([this, signals, &server] {
+              int received = 0;
+              sigwait(&signals, &received);
+              if (ending_) return;
+              signalled_ = true;
+              server.stop();
+          }) {}
+    // A loop that ended on its own leaves the thread waiting: wake it with a
+    // signal it waits for, sent to it alone.
+    ~StopSignalWatch() {
+        ending_ = true;
+        if (!signalled_) pthread_kill(thread_.native_handle(), SIGTERM);
+        thread_.join();
+    }
+    StopSignalWatch(const StopSignalWatch&) = delete;
+    StopSignalWatch& operator=(const StopSignalWatch&) = delete;
+
+    bool signalled() const { return signalled_; }
+
+private:
+    std::atomic<bool> ending_{false};
+    std::atomic<bool> signalled_{false};
+    std::thread thread_;  // last: it starts once the flags exist
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const sigset_t stopSignals = blockStopSignals();
     const PortLine line = readPortLine({argv + 1, argv + argc});
     if (!line.error.empty()) {
         std::cerr << "demo-site: " << line.error << '\n' << usage;
@@ -92,35 +104,21 @@ int main(int argc, char** argv) {
         std::cout << usage;
         return 0;
     }
-    const int port = *line.port;
-    const sigset_t signals = stopSignals();
-    takeStopSignals(signals);
-
-    httplib::Server server;
-    // The response goes out as separate writes; without this, a client that
-    // keeps its connection open waits for a delayed ACK on every page.
-    server.set_tcp_nodelay(true);
-    addDemoRoutes(server);
-    const int boundPort = bindServer(server, port);
-    if (boundPort < 0) {
-        std::cerr << "demo-site: cannot listen on " << host << ":" << port << "\n";
+    DemoServer server;
+    const int port = server.bind(*line.port);
+    if (port < 0) {
+        std::cerr << "demo-site: cannot listen on " << host << ":" << *line.port << "\n";
         return 1;
     }
-    std::atomic<bool> listenerEnded{false};
-    std::thread listener([&server, &listenerEnded] {
-        server.listen_after_bind();
-        listenerEnded = true;
-    });
-    // stop() ends only a server whose loop has started; a stop signal taken
-    // before that would leave the loop running and the join below waiting.
-    while (!server.is_running() && !listenerEnded)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::cout << "demo-site listening on http://" << host << ":" << boundPort << "/" << std::endl;
-
-    int received = 0;
-    sigwait(&signals, &received);
-    server.stop();
-    listener.join();
+    // Connections wait in the socket's queue from here on, and a stop signal
+    // from here on is taken by the watch.
+    std::cout << "demo-site listening on http://" << host << ":" << port << "/" << std::endl;
+    StopSignalWatch watch(stopSignals, server);
+    server.serve();
+    if (!watch.signalled()) {
+        std::cerr << "demo-site: stopped accepting connections on " << host << ":" << port << "\n";
+        return 1;
+    }
     std::cout << "demo-site stopped" << std::endl;
     return 0;
 }
