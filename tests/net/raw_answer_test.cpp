@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -79,9 +80,23 @@ protected:
         setRequestBounds(bounds);
     }
 
-    const std::string* current_ = nullptr;
+    // The bytes the server writes to the next request; the server sends a
+    // copy, so a case may end while the client is still being written to.
+    void answerWith(const std::string& bytes) {
+        const std::lock_guard lock(answerMutex_);
+        answer_ = bytes;
+    }
+
+    std::mutex answerMutex_;
+    std::string answer_;
     RawServer server_{[this](RawConnection& c) {
-        if (!c.readRequest().empty()) c.send(*current_);
+        if (c.readRequest().empty()) return;
+        std::string bytes;
+        {
+            const std::lock_guard lock(answerMutex_);
+            bytes = answer_;
+        }
+        c.send(bytes);
     }};
 };
 
@@ -150,7 +165,7 @@ TEST_F(RawAnswerTest, BodyIsWholeOrTheRequestFails) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        current_ = &c.answer;
+        answerWith(c.answer);
         EXPECT_EQ(fetchUrl(server_.url("/")), c.text);
         const FetchOutcome outcome = lastFetchOutcome();
         EXPECT_EQ(outcome.failure, c.failure) << outcome.message;
