@@ -37,6 +37,9 @@ class DemoSiteOptionsTest(unittest.TestCase):
             (['80x'], 'the port must be a number from 0 to 65535'),
             ([''], 'the port must be a number from 0 to 65535'),
             (['--', '-1'], 'the port must be a number from 0 to 65535'),
+            # An argument that would retitle the terminal or turn the line
+            # around reaches stderr escaped.
+            (['--\x1b]0;pwned\x07\u202e'], 'unknown option --\\x1b]0;pwned\\x07\\u202e'),
         ]
         for args, fault in cases:
             with self.subTest(args):

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "text/command_line.h"
+#include "text/diagnostic_text.h"
 #include "tools/demo-site/demo_server.h"
 
 namespace {
@@ -97,7 +98,8 @@ int main(int argc, char** argv) {
     const sigset_t stopSignals = blockStopSignals();
     const PortLine line = readPortLine({argv + 1, argv + argc});
     if (!line.error.empty()) {
-        std::cerr << "demo-site: " << line.error << '\n' << usage;
+        // The fault quotes the argument, which may hold anything.
+        std::cerr << "demo-site: " << escapedText(line.error) << '\n' << usage;
         return usageErrorExitCode;
     }
     if (!line.port) {
