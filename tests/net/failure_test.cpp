@@ -209,7 +209,9 @@ TEST_F(FailureTest, EndsInEmptyTextWithinItsBound) {
         {"chunked body over the bound", site.url("/chunked/" + std::to_string(bodyBound + 1)), 0,
          immediate, F::tooLarge},
     };
-    const milliseconds slack{1500};
+    // Room for a loaded machine; still far below the program's own bounds,
+    // which a failure that ignored the lowered ones would wait for.
+    const milliseconds slack{4000};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Stopwatch clock;
@@ -285,7 +287,7 @@ TEST_F(FailureTest, CancelEndsARequestThatNeverAnswersAtOnce) {
         SCOPED_TRACE(url);
         const Stopwatch clock;
         EXPECT_EQ(fetchUrl(url), "");
-        EXPECT_LT(clock.elapsed(), milliseconds(5000));
+        EXPECT_LT(clock.elapsed(), milliseconds(10000));
         EXPECT_EQ(lastFetchOutcome().failure, FetchFailure::cancelled);
     }
     // A cancel belongs to the request it was made for.

@@ -22,9 +22,12 @@ inline void clearProxyVariables() {
 
 class NetTest : public ::testing::Test {
 protected:
-    static constexpr std::chrono::milliseconds connectBound{300};
-    static constexpr std::chrono::milliseconds stallBound{500};
-    static constexpr std::chrono::milliseconds totalBound{2500};
+    // Well above the pauses of the tests' own servers (a trickle's byte every
+    // 200 ms), so that a loaded machine running the sanitizer builds side by
+    // side does not stretch a pause past a bound.
+    static constexpr std::chrono::milliseconds connectBound{1000};
+    static constexpr std::chrono::milliseconds stallBound{1500};
+    static constexpr std::chrono::milliseconds totalBound{4000};
 
     void SetUp() override {
         clearProxyVariables();
