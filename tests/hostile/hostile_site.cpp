@@ -1,10 +1,9 @@
 #include "tests/hostile/hostile_site.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <stdexcept>
 #include <thread>
+
+#include "tests/compressed.h"
 
 namespace {
 
@@ -21,23 +20,6 @@ bool sendRange(const std::string& body, std::size_t offset, std::size_t length,
 }
 
 }  // namespace
-
-std::string gzipped(const std::string& bytes) {
-    z_stream stream{};
-    // 16 + 15: the gzip wrapper around a full-size window.
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("deflateInit2");
-    std::string out(deflateBound(&stream, bytes.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (result != Z_STREAM_END) throw std::runtime_error("deflate");
-    return out;
-}
 
 HostileSite::HostileSite(Answer answer, const HostilePage* page)
     : answer_(std::move(answer)), page_(page), wire_(page ? &page->html : nullptr) {

@@ -66,6 +66,3 @@ private:
     bool released_ = false;
     std::atomic<int> loopHops_{0};
 };
-
-// `bytes` in the gzip format (RFC 1952).
-std::string gzipped(const std::string& bytes);

@@ -5,8 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -14,6 +12,7 @@
 #include "net/fetch_url.h"
 #include "net_test_support.h"
 #include "raw_server.h"
+#include "tests/compressed.h"
 
 namespace {
 
@@ -30,28 +29,6 @@ std::string resultPage() {
         page += "<tr><td>row " + std::to_string(row) +
                 "</td><td>magnet:?xt=urn:btih:" + std::to_string(row * 7919) + "</td></tr>\n";
     return page + "</table></body></html>\n";
-}
-
-// `text` compressed by zlib: windowBits 31 writes gzip, 15 the zlib wrapper,
-// -15 raw deflate data.
-std::string compressed(std::string_view text, int windowBits) {
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK)
-        return {};
-    std::string out(deflateBound(&stream, text.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return result == Z_STREAM_END ? out : std::string();
-}
-
-std::string gzipped(std::string_view text) {
-    return compressed(text, 31);
 }
 
 // `bytes` with the byte `fromEnd` places before its end changed.
