@@ -25,6 +25,7 @@ HostileSite::HostileSite(Answer answer, const HostilePage* page)
     : answer_(std::move(answer)), page_(page), wire_(page ? &page->html : nullptr) {
     if (page_ && answer_.gzip) {
         gzipBody_ = gzipped(page_->html);
+        if (answer_.gzipCut) gzipBody_.resize(gzipBody_.size() / 4);
         wire_ = &gzipBody_;
     }
 }

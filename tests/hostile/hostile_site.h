@@ -26,6 +26,10 @@ struct Answer {
     int status = 200;
     std::string location;  // for Redirect
     bool gzip = false;     // the body goes out gzip-encoded
+    // With gzip: only the first quarter of the stream goes out, framed as the
+    // whole body (its Content-Length), so only the transfer's decoding can
+    // tell that the page is cut.
+    bool gzipCut = false;
 };
 
 // Every hostile answer starts after this pause, so a request lasts long enough

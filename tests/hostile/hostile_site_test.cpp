@@ -92,9 +92,10 @@ Answer withStatus(int status) {
     return answer;
 }
 
-Answer gzipEncoded() {
+Answer gzipEncoded(bool cut = false) {
     Answer answer = sent(Delivery::Whole);
     answer.gzip = true;
+    answer.gzipCut = cut;
     return answer;
 }
 
@@ -141,6 +142,10 @@ const HostileCase cases[] = {
      noRowsPage,
      {.pageArrives = true, .within = networkBound, .failure = "站点错误 503"}},
     {"GzipEncodedPage", gzipEncoded(), demoPage, {.pageArrives = true, .within = networkBound}},
+    {"GzipStreamCutButFramedWhole",
+     gzipEncoded(true),
+     demoPage,
+     {.pageArrives = false, .within = networkBound, .failure = "响应损坏"}},
     {"InvalidUtf8InNames",
      sent(Delivery::Whole),
      brokenUtf8Page,
