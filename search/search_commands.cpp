@@ -16,6 +16,8 @@
 #include "search/row_scan.h"
 #include "search/row_search.h"
 #include "search/search_address.h"
+#include "text/codepage.h"
+#include "text/diagnostic_text.h"
 #include "ui/main_window.h"
 #include "ui/toolkit.h"
 #include "ui/window_handlers.h"
@@ -220,6 +222,13 @@ std::optional<ListedPage> fetchRows(MainWindow& window, const std::string& addre
     return ListedPage{std::move(search.rows), outcome.cutAtZeroByte};
 }
 
+// Words from outside the program (a host a redirect named, the client's
+// words, which may quote the server, the proxy the environment named), shown
+// escaped as every diagnostic shows them.
+std::string outsideWords(std::string_view utf8) {
+    return utf8ToGbk(escapedText(utf8));
+}
+
 }  // namespace
 
 std::string encodeKeyword() {
@@ -316,14 +325,15 @@ std::string failureMessage(const FetchOutcome& outcome) {
 }
 
 std::string failureDetail(const FetchOutcome& outcome, uint32_t startTicks, uint32_t endTicks) {
-    const std::string host = outcome.host.empty() ? programText(u8"站点") : outcome.host;
+    const std::string host =
+        outcome.host.empty() ? programText(u8"站点") : outsideWords(outcome.host);
     std::string detail = fillIn(failureWords(outcome.failure).detail, host);
     if (outcome.failure == FetchFailure::none)
         detail +=
             programText(u8"（HTTP ") + std::to_string(outcome.httpStatus) + programText(u8"）");
     else if (!outcome.message.empty())
-        detail += programText(u8"（") + outcome.message + programText(u8"）");
-    if (!outcome.proxy.empty()) detail += programText(u8"，代理为 ") + outcome.proxy;
+        detail += programText(u8"（") + outsideWords(outcome.message) + programText(u8"）");
+    if (!outcome.proxy.empty()) detail += programText(u8"，代理为 ") + outsideWords(outcome.proxy);
     detail += programText(u8"，耗时") + secondsText(startTicks, endTicks) + programText(u8"秒");
     if (searchingBuildSite() && (outcome.failure == FetchFailure::couldNotConnect ||
                                  outcome.failure == FetchFailure::hostNotFound))

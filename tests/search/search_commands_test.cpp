@@ -115,6 +115,18 @@ TEST(FailureMessage, DetailNamesTheProxyOfTheRoute) {
               "407)），代理为 127.0.0.1:3128，耗时0.002秒");
 }
 
+// A redirect names the host, the server's words may reach the client's, and
+// the environment names the proxy: none of them may steer what shows them.
+TEST(FailureMessage, DetailShowsOutsideWordsEscaped) {
+    const UserSite named;
+    FetchOutcome outcome{FetchFailure::proxyFailed, 0, "evil\u202E.example:80",
+                         "Weird server reply: \x1b]0;title\x07"};
+    outcome.proxy = "proxy\x1b[2J:3128";
+    EXPECT_EQ(gbkToUtf8(failureDetail(outcome, 0, 2)),
+              "经代理无法连接到 evil\\u202e.example:80（Weird server reply: "
+              "\\x1b]0;title\\x07），代理为 proxy\\x1b[2J:3128，耗时0.002秒");
+}
+
 TEST(FailureMessage, DetailWithoutAHostNamesTheSite) {
     const UserSite named;
     const FetchOutcome outcome{FetchFailure::other, 0, "", "URL rejected"};
