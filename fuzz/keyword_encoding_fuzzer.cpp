@@ -10,9 +10,16 @@ namespace {
 
 constexpr size_t maxInput = 4 * 1024;
 
-// '#', '?' and '/' are escaped: they would end the keyword's path segment.
+// '#', '?' and '/' are escaped: they would end the keyword's path segment;
+// '%' too, which the site would decode.
 bool isSentAsIs(unsigned char b) {
-    return b >= 0x21 && b <= 0x7A && b != '#' && b != '?' && b != '/';
+    return b >= 0x21 && b <= 0x7A && b != '#' && b != '?' && b != '/' && b != '%';
+}
+
+// The bytes an encoded keyword may hold: those sent as they are, and '%',
+// which starts each escape.
+bool isEncodedByte(unsigned char b) {
+    return isSentAsIs(b) || b == '%';
 }
 
 bool isUpperHex(char c) {
@@ -53,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string encoded = encodeKeywordBytes(input);
     // Only bytes that a path segment carries as they are: 0x21..0x7A, which
     // takes in '%' and the upper-case hex digits.
-    for (char c : encoded) FUZZ_CHECK(isSentAsIs(static_cast<unsigned char>(c)));
+    for (char c : encoded) FUZZ_CHECK(isEncodedByte(static_cast<unsigned char>(c)));
     if (keyword.size() != input.size()) FUZZ_CHECK(encoded == encodeKeywordBytes(keyword));
 
     if (isAscii(keyword)) {
