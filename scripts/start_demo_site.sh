@@ -22,6 +22,10 @@ demo_site_try_port() {
     local binary=$1 port=$2
     local wait_tenths=$(( ${VANTREL_DEMO_SITE_WAIT:-10} * 10 ))
     demo_site_log=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-demo-site.XXXXXX")
+    # Made here, not by the redirections of the background start, which may
+    # not have run yet when the loop first looks.
+    : >"$demo_site_log/out"
+    : >"$demo_site_log/err"
     "$binary" "$port" >"$demo_site_log/out" 2>"$demo_site_log/err" &
     demo_site_pid=$!
 
