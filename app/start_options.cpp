@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "app/settings_file.h"
 #include "app/user_file.h"
 #include "build_config.h"
+#include "text/diagnostic_text.h"
 
 namespace {
 
@@ -82,25 +84,73 @@ QString settingsFile() {
 // The largest settings file read; the file holds one short setting.
 constexpr std::uintmax_t largestSettingsFile = 64 * 1024;
 
-std::string namingTheFile(const std::string& reason) {
-    return settingsFilePath() + ": " + reason;
+using Kind = SettingsProblem::Kind;
+
+// Each kind in both languages: "{file}" is the file's path, "{detail}" the
+// detail (for badSite, the site's refusal in the same language).
+struct ProblemWording {
+    Kind kind;
+    std::string_view english;
+    std::string_view chinese;
+};
+
+constexpr ProblemWording problemWordings[] = {
+    {Kind::unreadable, "{file}: {detail}", "无法读取设置文件 {file}（“{detail}”）"},
+    {Kind::notSettings, "{file}: {detail}", "设置文件 {file} 不是可读的设置文本（“{detail}”）"},
+    {Kind::badSite, "{file}: site: {detail}", "设置文件 {file} 中的站点 site 无效：{detail}"},
+    {Kind::notSettingsKept, "{file}: {detail}; it is left as it is",
+     "设置文件 {file} 不是可读的设置文本，没有保存，文件保持原样（“{detail}”）"},
+    {Kind::folderNotMade, "{file}: its folder cannot be made: {detail}",
+     "无法创建设置文件 {file} 所在的文件夹（“{detail}”）"},
+    {Kind::unwritable, "{file}: {detail}", "无法写入设置文件 {file}（“{detail}”）"},
+    {Kind::wouldBeRefused, "{file}: {detail}; it is left as it is",
+     "没有保存：保存后的设置文件 {file} 在下次启动时会被拒绝，文件保持原样（“{detail}”）"},
+};
+
+// The pattern with its placeholders filled in, each once; what is filled in
+// is never searched for placeholders itself.
+std::string filledIn(std::string_view pattern, const std::string& file, const std::string& detail) {
+    std::string text;
+    while (!pattern.empty()) {
+        if (pattern.starts_with("{file}")) {
+            text += file;
+            pattern.remove_prefix(6);
+        } else if (pattern.starts_with("{detail}")) {
+            text += detail;
+            pattern.remove_prefix(8);
+        } else {
+            text += pattern.front();
+            pattern.remove_prefix(1);
+        }
+    }
+    return text;
 }
 
-SiteSetting refused(const std::string& reason) {
+const ProblemWording& wordingOf(Kind kind) {
+    for (const ProblemWording& wording : problemWordings)
+        if (wording.kind == kind) return wording;
+    return problemWordings[0];
+}
+
+SettingsProblem problem(Kind kind, std::string detail) {
+    return {kind, std::move(detail), {}};
+}
+
+SiteSetting refused(SettingsProblem why) {
     SiteSetting setting;
-    setting.error = namingTheFile(reason);
+    setting.problem = std::move(why);
     return setting;
 }
 
 // The site that the settings in `bytes` name, as a start reads it.
 SiteSetting siteOf(std::string_view bytes) {
     const GeneralSetting value = readGeneralSetting(bytes, siteKey);
-    if (!value.error.empty()) return refused(value.error);
+    if (!value.error.empty()) return refused(problem(Kind::notSettings, value.error));
     if (!value.found) return {};
-    std::string reason;
     SiteSetting setting;
-    setting.site = parseSiteAddress(value.value, reason);
-    if (!setting.site) return refused(std::string(siteKey) + ": " + reason);
+    setting.value = value.value;
+    setting.site = parseSiteAddress(value.value, setting.problem.siteRefusal);
+    if (!setting.site) setting.problem.kind = Kind::badSite;
     return setting;
 }
 
@@ -110,36 +160,48 @@ std::string siteText(const SiteAddress& site) {
 
 }  // namespace
 
+std::string SettingsProblem::english() const {
+    if (kind == Kind::none) return {};
+    return filledIn(wordingOf(kind).english, settingsFilePath(),
+                    kind == Kind::badSite ? englishReason(siteRefusal) : detail);
+}
+
+std::string SettingsProblem::chinese() const {
+    if (kind == Kind::none) return {};
+    return filledIn(wordingOf(kind).chinese, escapedText(settingsFilePath()),
+                    kind == Kind::badSite ? chineseReason(siteRefusal) : escapedText(detail));
+}
+
 std::string settingsFilePath() {
     return settingsFile().toStdString();
 }
 
 SiteSetting readSiteSetting() {
     const UserFile file = readUserFile(settingsFilePath(), largestSettingsFile);
-    if (!file.error.empty()) return refused(file.error);
+    if (!file.error.empty()) return refused(problem(Kind::unreadable, file.error));
     return siteOf(file.bytes);
 }
 
-std::string saveSiteSetting(const SiteAddress& site) {
+SettingsProblem saveSiteSetting(const SiteAddress& site) {
     const std::filesystem::path path = settingsFilePath();
     // Saving reads the file first, to keep all else in it as it is.
     const UserFile file = readUserFile(path, largestSettingsFile);
-    if (!file.error.empty()) return namingTheFile(file.error);
+    if (!file.error.empty()) return problem(Kind::unreadable, file.error);
     if (const GeneralSetting old = readGeneralSetting(file.bytes, siteKey); !old.error.empty())
-        return namingTheFile(old.error + "; it is left as it is");
+        return problem(Kind::notSettingsKept, old.error);
     const std::string bytes = withGeneralSetting(file.bytes, siteKey, siteText(site));
     // A file the next start would refuse locks the user out: it is not written.
     if (bytes.size() > largestSettingsFile)
-        return namingTheFile("with the site it would be larger than " +
-                             std::to_string(largestSettingsFile / 1024) +
-                             " KiB, the largest settings file read; it is left as it is");
+        return problem(Kind::wouldBeRefused, "with the site it would be larger than " +
+                                                 std::to_string(largestSettingsFile / 1024) +
+                                                 " KiB, the largest settings file read");
     const SiteSetting saved = siteOf(bytes);
     if (!saved.site || siteText(*saved.site) != siteText(site))
-        return namingTheFile("the site would not read back as it was saved; it is left as it is");
+        return problem(Kind::wouldBeRefused, "the site would not read back as it was saved");
     std::error_code error;
     if (!file.exists) std::filesystem::create_directories(path.parent_path(), error);
-    if (error) return namingTheFile("its folder cannot be made: " + error.message());
+    if (error) return problem(Kind::folderNotMade, error.message());
     if (const std::string failed = replaceUserFile(path, bytes); !failed.empty())
-        return namingTheFile(failed);
+        return problem(Kind::unwritable, failed);
     return {};
 }

@@ -31,9 +31,34 @@ std::string usageText(const std::string& settingsFile);
 // "vantrel" and the project's version, ending in a newline.
 std::string versionText();
 
+// Why the settings file is not read, or not written: a kind, worded for
+// stderr in English and for the window in Chinese from one table.
+struct SettingsProblem {
+    enum class Kind {
+        none,
+        unreadable,       // no regular file, too large, or a read that failed
+        notSettings,      // not settings text
+        badSite,          // the setting site is no site
+        notSettingsKept,  // a save found the file not settings text and left it
+        folderNotMade,    // a save could not make the file's folder
+        unwritable,       // a save could not write the file
+        wouldBeRefused,   // a save would make a file the next start refuses
+    };
+    Kind kind = Kind::none;
+    std::string detail;       // what the reader or writer found, in English
+    SiteRefusal siteRefusal;  // badSite: why the value is no site
+
+    explicit operator bool() const { return kind != Kind::none; }
+    // "FILE: DETAIL", as stderr tells it.
+    std::string english() const;
+    // A Chinese sentence naming the file escaped, the detail quoted after it (UTF-8).
+    std::string chinese() const;
+};
+
 struct SiteSetting {
     std::optional<SiteAddress> site;  // nothing when the file names no site
-    std::string error;                // why the file's site is refused; empty when it is not
+    std::string value;                // the value as the file has it, when it names one
+    SettingsProblem problem;          // why the file or its site is refused
 };
 
 // The settings file's path, as the usage and the errors name it.
@@ -41,14 +66,12 @@ std::string settingsFilePath();
 
 // Reads the setting. A file that is not read (no regular file, larger than
 // 64 KiB), that is not settings text (not UTF-8, not text, a line of General
-// that is no setting), or whose value is not a site gives an error that names
-// the file and why.
+// that is no setting), or whose value is not a site gives a problem.
 SiteSetting readSiteSetting();
 
 // Writes `site` as the setting: only the value of the line the reader takes
 // changes (or one line is added), every other byte of the file stays, and the
 // file is replaced at once, never left half written. Makes the file and its
 // folder when missing. A file that the reader would refuse, before the save or
-// after it, is not written. Returns why it was not, naming the file; empty
-// when it was.
-std::string saveSiteSetting(const SiteAddress& site);
+// after it, is not written. Returns why it was not; nothing when it was.
+SettingsProblem saveSiteSetting(const SiteAddress& site);

@@ -1,10 +1,13 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "actions/link_actions.h"
@@ -12,10 +15,12 @@
 #include "app/start_options.h"
 #include "app/toolkit_start.h"
 #include "app/window_wait.h"
+#include "build_config.h"
 #include "net/fetch_url.h"
 #include "search/search_address.h"
 #include "search/search_commands.h"
 #include "text/diagnostic_text.h"
+#include "ui/main_window.h"
 #include "ui/toolkit.h"
 #include "ui/window_handlers.h"
 #include "ui/window_life.h"
@@ -48,25 +53,51 @@ WindowHandlers windowHandlers(bool siteFromCommandLine) {
     };
 }
 
+std::optional<SiteQuestion> startQuestion(const SiteSetting& setting, std::string_view buildHost) {
+    if (setting.site) return std::nullopt;
+    if (setting.problem) {
+        const bool badValue = setting.problem.kind == SettingsProblem::Kind::badSite;
+        return SiteQuestion{
+            badValue ? escapedText(setting.value) : "http://" + std::string(buildHost),
+            {},
+            setting.problem.chinese()};
+    }
+    if (buildHost != demoSiteHost) return std::nullopt;
+    return SiteQuestion{{}, "请输入要搜索的站点地址，例如 https://example.org", {}};
+}
+
 namespace {
 
 // Points the searches at the site the user named: the command line's, else
-// the settings file's. Returns why the settings file's site is refused.
-std::string useNamedSite(const CommandLine& commandLine) {
+// the settings file's. Returns what the site dialog asks at the start.
+std::optional<SiteQuestion> useNamedSite(const CommandLine& commandLine) {
     if (commandLine.site) {
         setSearchSite(*commandLine.site);
-        return {};
+        return std::nullopt;
     }
     const SiteSetting setting = readSiteSetting();
     if (setting.site) setSearchSite(*setting.site);
-    return setting.error;
+    // A terminal is told too, in its own words; the window still opens.
+    if (setting.problem)
+        std::cerr << "vantrel: " << escapedText(setting.problem.english()) << '\n' << std::flush;
+    return startQuestion(setting, buildConfig::searchHost);
 }
 
-int runWindow(bool siteFromCommandLine) {
+// Opens the site dialog over the window once the message loop runs, unless
+// the window has closed by then.
+void askOnceShown(const SiteChoice& choice, const SiteQuestion& question) {
+    QWidget* window = &mainWindow();
+    QTimer::singleShot(0, window, [window, choice, question] {
+        if (window->isVisible()) choice.ask(question);
+    });
+}
+
+int runWindow(bool siteFromCommandLine, const std::optional<SiteQuestion>& question) {
     initGlobals();
     registerExitHook(releaseGlobals);
     installWindowWait();
     loadWindow(windowHandlers(siteFromCommandLine));
+    if (question) askOnceShown(SiteChoice(siteFromCommandLine), *question);
     runMessageLoop();
     return 0;
 }
@@ -95,12 +126,12 @@ int appMain(int& argc, char** argv) {
         case CommandLine::Action::Run:
             break;
     }
-    if (const std::string error = useNamedSite(commandLine); !error.empty())
-        return toolkit.refuseStart(error, usage());
+    // Read first, so that a terminal hears of a bad settings file with no display too.
+    const std::optional<SiteQuestion> question = useNamedSite(commandLine);
     if (toolkit.fellBack()) {
         std::cerr << "vantrel: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
                      "unset, or the display does not answer)\n";
         return noDisplayExitCode;
     }
-    return runWindow(commandLine.site.has_value());
+    return runWindow(commandLine.site.has_value(), question);
 }

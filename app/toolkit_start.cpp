@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -140,13 +141,20 @@ bool ToolkitStart::showsWindows() const {
            platform != QLatin1String("minimal");
 }
 
+std::unique_ptr<QMessageBox> startRefusalBox(const std::string& error, const std::string& usage) {
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::Critical, QStringLiteral("Vantrel：无法启动"),
+        QStringLiteral("命令行有误，Vantrel 没有启动。请按下面的详情改正后再启动。"),
+        QMessageBox::Ok);
+    box->setInformativeText(QStringLiteral("详情：“%1”").arg(QString::fromStdString(error)));
+    box->setDetailedText(QString::fromStdString(usage));
+    return box;
+}
+
 int ToolkitStart::refuseStart(const std::string& error, const std::string& usage) const {
     const std::string shown = escapedText(error);
     std::cerr << "vantrel: " << shown << '\n' << usage << std::flush;
-    if (showsWindows()) {
-        QMessageBox::critical(nullptr, QStringLiteral("Vantrel: cannot start"),
-                              QString::fromStdString(shown + "\n\n" + usage));
-    }
+    if (showsWindows()) startRefusalBox(shown, usage)->exec();
     return usageErrorExitCode;
 }
 

@@ -4,8 +4,10 @@
 // from a desktop menu has no terminal and is told in a message box.
 #pragma once
 
+#include <memory>
 #include <string>
 
+class QMessageBox;
 class QString;
 class QTranslator;
 
@@ -49,6 +51,11 @@ private:
     bool hadPlatform_ = false;
     std::string platform_;  // QT_QPA_PLATFORM as it was
 };
+
+// The message box of a start that is refused: a Chinese sentence, then
+// `error` (shown as it is: the caller escapes it) quoted as the detail, and
+// `usage` behind the box's details button; Qt's texts give its buttons.
+std::unique_ptr<QMessageBox> startRefusalBox(const std::string& error, const std::string& usage);
 
 // After QApplication: Qt's own texts (the context menu of a text box, the
 // buttons of message boxes and dialogs) in Chinese like the window, from

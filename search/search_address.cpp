@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "build_config.h"
@@ -104,82 +105,130 @@ bool isIpv6(std::string_view text) {
     return before && after && *before + *after <= 7;
 }
 
+// Each kind of refusal in the words of the command line and of the window;
+// "{}" stands for the host quoted.
+struct RefusalWording {
+    SiteRefusal::Kind kind;
+    std::string_view english;
+    std::string_view chinese;
+};
+
+using Kind = SiteRefusal::Kind;
+
+constexpr RefusalWording refusalWordings[] = {
+    {Kind::spaceOrControl, "it holds a space or a control character", "地址中含有空格或控制字符"},
+    {Kind::nonAscii,
+     "it holds a non-ASCII byte (write an international host name in its xn-- form)",
+     "地址中含有非 ASCII 字符（国际化域名请写成 xn-- 形式）"},
+    {Kind::noScheme, "it does not start with http:// or https://",
+     "地址不是以 http:// 或 https:// 开头"},
+    {Kind::noHost, "it names no host", "地址中没有主机名"},
+    {Kind::userInfo, "user info (NAME@) is not allowed", "地址中不能含有用户信息（名字@）"},
+    {Kind::query, "a query (?) is not allowed", "地址中不能含有查询部分（?）"},
+    {Kind::fragment, "a fragment (#) is not allowed", "地址中不能含有片段（#）"},
+    {Kind::path, "a path is not allowed: give the site alone, the program adds /s/KEYWORD",
+     "地址中不能含有路径：只填站点，程序会自己加上 /s/关键词"},
+    {Kind::badIpv6, "{} is not a valid bracketed IPv6 address", "{} 不是有效的方括号 IPv6 地址"},
+    {Kind::badIpv4, "{} is not a valid IPv4 address", "{} 不是有效的 IPv4 地址"},
+    {Kind::badHostName, "{} is not a valid host name", "{} 不是有效的主机名"},
+    {Kind::badPort, "the port must be a number from 1 to 65535 without leading zeros",
+     "端口必须是 1 到 65535 之间的数，不带前导零"},
+};
+
+std::string worded(const SiteRefusal& refusal, std::string_view RefusalWording::*language) {
+    for (const RefusalWording& wording : refusalWordings) {
+        if (wording.kind != refusal.kind) continue;
+        std::string text(wording.*language);
+        if (const std::size_t at = text.find("{}"); at != std::string::npos)
+            text.replace(at, 2, refusal.quoted);
+        return text;
+    }
+    return {};
+}
+
+std::optional<SiteRefusal> refusedAs(Kind kind, std::string quoted = {}) {
+    return SiteRefusal{kind, std::move(quoted)};
+}
+
 // Bytes no address may hold, whatever their place.
-std::optional<std::string> badByte(std::string_view text) {
+std::optional<SiteRefusal> badByte(std::string_view text) {
     for (char c : text) {
         const auto b = static_cast<unsigned char>(c);
-        if (b <= 0x20 || b == 0x7F) return "it holds a space or a control character";
-        if (b >= 0x80)
-            return "it holds a non-ASCII byte (write an international host name in its xn-- form)";
+        if (b <= 0x20 || b == 0x7F) return refusedAs(Kind::spaceOrControl);
+        if (b >= 0x80) return refusedAs(Kind::nonAscii);
     }
     return std::nullopt;
 }
 
 // The part after "scheme://": what is not an authority, or nothing when all is.
-std::optional<std::string> notAnAuthority(std::string_view rest) {
-    if (rest.find('@') != std::string_view::npos) return "user info (NAME@) is not allowed";
-    if (rest.find('?') != std::string_view::npos) return "a query (?) is not allowed";
-    if (rest.find('#') != std::string_view::npos) return "a fragment (#) is not allowed";
-    if (rest.find('/') != std::string_view::npos)
-        return "a path is not allowed: give the site alone, the program adds /s/KEYWORD";
+std::optional<SiteRefusal> notAnAuthority(std::string_view rest) {
+    if (rest.find('@') != std::string_view::npos) return refusedAs(Kind::userInfo);
+    if (rest.find('?') != std::string_view::npos) return refusedAs(Kind::query);
+    if (rest.find('#') != std::string_view::npos) return refusedAs(Kind::fragment);
+    if (rest.find('/') != std::string_view::npos) return refusedAs(Kind::path);
     return std::nullopt;
 }
 
-std::optional<std::string> badHost(std::string_view host) {
-    if (host.empty()) return "it names no host";
+std::optional<SiteRefusal> badHost(std::string_view host) {
+    if (host.empty()) return refusedAs(Kind::noHost);
     if (host.front() == '[') {
         if (host.size() < 2 || host.back() != ']' || !isIpv6(host.substr(1, host.size() - 2)))
-            return quotedForMessage(host) + " is not a valid bracketed IPv6 address";
+            return refusedAs(Kind::badIpv6, quotedForMessage(host));
         return std::nullopt;
     }
     // A name whose last label is a number would be read as an IPv4 address.
     const std::string_view lastLabel = host.substr(host.rfind('.') + 1);
     if (allDigits(lastLabel)) {
-        if (!isIpv4(host)) return quotedForMessage(host) + " is not a valid IPv4 address";
+        if (!isIpv4(host)) return refusedAs(Kind::badIpv4, quotedForMessage(host));
         return std::nullopt;
     }
-    if (!isHostName(host)) return quotedForMessage(host) + " is not a valid host name";
+    if (!isHostName(host)) return refusedAs(Kind::badHostName, quotedForMessage(host));
     return std::nullopt;
 }
 
-std::optional<std::string> badAuthority(std::string_view authority) {
+std::optional<SiteRefusal> badAuthority(std::string_view authority) {
     const AuthorityParts parts = splitAuthority(authority);
     if (auto host = badHost(parts.host)) return host;
     if (!parts.hasPort) return std::nullopt;
     const std::optional<int> port = plainNumber(parts.port);
-    if (!port || *port < 1 || *port > 65535)
-        return "the port must be a number from 1 to 65535 without leading zeros";
+    if (!port || *port < 1 || *port > 65535) return refusedAs(Kind::badPort);
     return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<SiteAddress> parseSiteAddress(std::string_view text, std::string& reason) {
-    if (auto bad = badByte(text)) {
-        reason = *bad;
+std::string englishReason(const SiteRefusal& refusal) {
+    return worded(refusal, &RefusalWording::english);
+}
+
+std::string chineseReason(const SiteRefusal& refusal) {
+    return worded(refusal, &RefusalWording::chinese);
+}
+
+std::optional<SiteAddress> parseSiteAddress(std::string_view text, SiteRefusal& refusal) {
+    const auto refuse = [&refusal](SiteRefusal why) {
+        refusal = std::move(why);
         return std::nullopt;
-    }
+    };
+    if (auto bad = badByte(text)) return refuse(*bad);
     const std::string scheme = schemeOf(text);
     const std::size_t schemeEnd = scheme.size();
-    if ((scheme != "http" && scheme != "https") || text.substr(schemeEnd, 3) != "://") {
-        reason = "it does not start with http:// or https://";
-        return std::nullopt;
-    }
+    if ((scheme != "http" && scheme != "https") || text.substr(schemeEnd, 3) != "://")
+        return refuse({Kind::noScheme, {}});
     std::string_view rest = text.substr(schemeEnd + 3);
     if (rest.ends_with('/')) rest.remove_suffix(1);
-    if (rest.empty()) {
-        reason = "it names no host";
-        return std::nullopt;
-    }
-    if (auto bad = notAnAuthority(rest)) {
-        reason = *bad;
-        return std::nullopt;
-    }
-    if (auto bad = badAuthority(rest)) {
-        reason = *bad;
-        return std::nullopt;
-    }
+    if (rest.empty()) return refuse({Kind::noHost, {}});
+    if (auto bad = notAnAuthority(rest)) return refuse(*bad);
+    if (auto bad = badAuthority(rest)) return refuse(*bad);
+    refusal = {};
     return SiteAddress{scheme, std::string(rest)};
+}
+
+std::optional<SiteAddress> parseSiteAddress(std::string_view text, std::string& reason) {
+    SiteRefusal refusal;
+    std::optional<SiteAddress> site = parseSiteAddress(text, refusal);
+    if (!site) reason = englishReason(refusal);
+    return site;
 }
 
 std::string encodeKeywordBytes(std::string_view keyword) {

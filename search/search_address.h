@@ -18,6 +18,36 @@ struct SiteAddress {
 // gives nothing, and `reason` says what is wrong without echoing unsafe bytes.
 std::optional<SiteAddress> parseSiteAddress(std::string_view text, std::string& reason);
 
+// Why a text is no site, as a kind, so that the command line and the window
+// each word it in their own language from one table.
+struct SiteRefusal {
+    enum class Kind {
+        none,
+        spaceOrControl,
+        nonAscii,
+        noScheme,
+        noHost,
+        userInfo,
+        query,
+        fragment,
+        path,
+        badIpv6,
+        badIpv4,
+        badHostName,
+        badPort,
+    };
+    Kind kind = Kind::none;
+    std::string quoted;  // the bad host, quoted for a message; for the bad-host kinds only
+};
+
+// parseSiteAddress with the refusal as a kind; `reason` above is its English wording.
+std::optional<SiteAddress> parseSiteAddress(std::string_view text, SiteRefusal& refusal);
+
+// The refusal as the command line and stderr word it.
+std::string englishReason(const SiteRefusal& refusal);
+// The refusal as the window words it (UTF-8).
+std::string chineseReason(const SiteRefusal& refusal);
+
 // Scheme and authority (host and optional ":port") of the search site: http
 // and the build value, unless the user names a site at start-up. Tests point
 // them at a server of their own.

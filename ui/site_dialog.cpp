@@ -27,6 +27,7 @@ SiteDialog::SiteDialog(QWidget* parent, const QString& site, const QString& note
     siteBox = new QLineEdit(site, this);
     siteBox->setObjectName(u"siteBox"_s);
     siteBox->setAccessibleName(u"站点地址"_s);
+    siteBox->setPlaceholderText(u"https://example.org"_s);
     siteBox->setMinimumWidth(360);
     prompt->setBuddy(siteBox);
     layout->addWidget(siteBox);
@@ -48,6 +49,13 @@ SiteDialog::SiteDialog(QWidget* parent, const QString& site, const QString& note
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+void SiteDialog::showRefusal(const QString& refusal) {
+    refusalLabel->setText(refusal);
+    refusalLabel->setVisible(!refusal.isEmpty());
+    // A screen reader reads the refusal with the box it is about.
+    siteBox->setAccessibleDescription(refusal);
+}
+
 void SiteDialog::confirm() {
     const QString refusal = take_(siteBox->text().trimmed());
     if (refusal.isEmpty()) {
@@ -55,7 +63,6 @@ void SiteDialog::confirm() {
         return;
     }
     // Stays open with the value, so the user can mend it.
-    refusalLabel->setText(refusal);
-    refusalLabel->show();
+    showRefusal(refusal);
     siteBox->setFocus();
 }

@@ -29,6 +29,10 @@ public:
     QLabel* refusalLabel = nullptr;
     QDialogButtonBox* buttons = nullptr;
 
+    // Shows why a value is refused below the box, and makes it the box's
+    // accessible description; the empty text hides it.
+    void showRefusal(const QString& refusal);
+
 private:
     void confirm();
 

@@ -14,6 +14,17 @@
 //                                          screen reader heard meanwhile
 //                                          ("heard: "), then the status line
 //                                          ("final: ") and its detail ("detail: ")
+//   vantrel_app_probe site-dialog [OPTIONS]
+//                                          waits for the site dialog over the
+//                                          window and prints what it shows
+//                                          ("title: ", "note: ", "site: ",
+//                                          "refusal: ", "described: "); types
+//                                          VANTREL_PROBE_SITE in it and confirms
+//                                          when that is set ("closed: yes|no",
+//                                          "status: "), else cancels; then
+//                                          prints "window: usable" when the
+//                                          window is shown and takes input,
+//                                          and closes it
 //
 // OPTIONS are the program's own command line. With VANTREL_PROBE_CA_FILE set,
 // https trusts the certificate authority in that file as well.
@@ -22,7 +33,10 @@
 // elapsed message for 16 ms, and 0.016 as the C library's locale writes it.
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -39,6 +53,7 @@
 #include "search/search_commands.h"
 #include "text/codepage.h"
 #include "ui/main_window.h"
+#include "ui/site_dialog.h"
 #include "ui/toolkit.h"
 #include "ui/window_life.h"
 
@@ -73,8 +88,51 @@ void printStatusDuringCollect(MainWindow& window) {
     std::fflush(stdout);
 }
 
+void printLine(const char* name, const QString& text) {
+    std::printf("%s: %s\n", name, text.toStdString().c_str());
+}
+
+// Shows what the dialog says, then confirms a site or cancels.
+void answerSiteDialog(MainWindow& window, SiteDialog& dialog) {
+    printLine("title", dialog.windowTitle());
+    if (dialog.noteLabel->isVisible()) printLine("note", dialog.noteLabel->text());
+    printLine("site", dialog.siteBox->text());
+    if (dialog.refusalLabel->isVisible()) printLine("refusal", dialog.refusalLabel->text());
+    printLine("described", dialog.siteBox->accessibleDescription());
+    if (const char* site = std::getenv("VANTREL_PROBE_SITE")) {
+        dialog.siteBox->setText(QString::fromUtf8(site));
+        dialog.buttons->button(QDialogButtonBox::Ok)->click();
+        printLine("closed", dialog.isVisible() ? QStringLiteral("no") : QStringLiteral("yes"));
+        printLine("status", window.标签2->text());
+    }
+    if (dialog.isVisible()) dialog.reject();
+}
+
+// Waits for the site dialog the start opens, by looking at each turn of the
+// message loop; the dialog's own loop runs the turns once it is open.
+void waitForSiteDialog(MainWindow& window) {
+    auto* look = new QTimer(&window);
+    QObject::connect(look, &QTimer::timeout, &window, [look, &window] {
+        auto* dialog = qobject_cast<SiteDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        look->stop();
+        answerSiteDialog(window, *dialog);
+        const bool usable = window.isVisible() && window.isEnabled() &&
+                            QApplication::activeModalWidget() == nullptr;
+        printLine("window", usable ? QStringLiteral("usable") : QStringLiteral("blocked"));
+        std::fflush(stdout);
+        // Once the dialog's own loop has ended.
+        QTimer::singleShot(0, &window, &QWidget::close);
+    });
+    look->start(0);
+}
+
 void runScript() {
     MainWindow& window = mainWindow();
+    if (script == "site-dialog") {
+        waitForSiteDialog(window);
+        return;
+    }
     if (script == "toolkit-texts" || script == "progress") {
         if (script == "toolkit-texts") printToolkitTexts(window);
         if (script == "progress") printStatusDuringCollect(window);
@@ -105,9 +163,10 @@ Q_COREAPP_STARTUP_FUNCTION(scheduleScript)
 int main(int argc, char** argv) {
     script = argc >= 2 ? argv[1] : "";
     if (script != "collect" && script != "close-mid-request" && script != "toolkit-texts" &&
-        script != "progress") {
+        script != "progress" && script != "site-dialog") {
         std::fprintf(stderr,
-                     "usage: %s collect|close-mid-request|toolkit-texts|progress [OPTIONS]\n",
+                     "usage: %s collect|close-mid-request|toolkit-texts|progress|site-dialog "
+                     "[OPTIONS]\n",
                      argv[0]);
         return 2;
     }

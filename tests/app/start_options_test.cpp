@@ -12,10 +12,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/settings_file.h"
 #include "app/start_options.h"
+#include "app/startup.h"
 #include "build_config.h"
 
 namespace {
@@ -301,16 +303,18 @@ TEST_F(SettingsFileTest, SaveChangesOnlyTheSiteAndTheReaderTakesIt) {
             fs::create_symlink("../dotfiles/vantrel.conf", file());
         }
 
-        const std::string refusal = saveSiteSetting(newSite);
+        const SettingsProblem problem = saveSiteSetting(newSite);
+        const std::string refusal = problem.english();
         if (c.after.empty()) {
+            EXPECT_TRUE(problem) << c.what;
             EXPECT_TRUE(refusal.starts_with(file().string() + ": ")) << refusal;
             EXPECT_NE(refusal.find(c.refusalHas), std::string::npos) << refusal;
             EXPECT_EQ(bytesOf(written), *c.before);
         } else {
-            ASSERT_EQ(refusal, "");
+            ASSERT_FALSE(problem) << refusal;
             EXPECT_EQ(bytesOf(written), c.after);
             const SiteSetting read = readSiteSetting();
-            ASSERT_TRUE(read.site) << read.error;
+            ASSERT_TRUE(read.site) << read.problem.english();
             EXPECT_EQ(read.site->scheme + "://" + read.site->authority,
                       "https://new.example.org:8443");
         }
@@ -326,24 +330,34 @@ TEST_F(SettingsFileTest, SaveChangesOnlyTheSiteAndTheReaderTakesIt) {
 }
 
 // A settings file the reader cannot take is told, naming the file and why,
-// never passed over for the build's site.
+// never passed over for the build's site: in English for stderr, in Chinese
+// for the window with the value refused kept for the site dialog to show.
 TEST_F(SettingsFileTest, UnreadableFilesAreToldByName) {
     using namespace std::string_literals;
     struct UnreadableCase {
         const char* what;
         std::string bytes;
         std::string reason;
+        std::string chinese;  // after "设置文件 FILE"
+        std::string value;    // the value refused, for a site that is none
     };
     const UnreadableCase cases[] = {
         {"UTF-16 with its mark", "\xFF\xFE[\0G\0e\0n\0e\0r\0a\0l\0]\0\n\0s\0i\0t\0e\0=\0h\0\n\0"s,
-         "it is UTF-16 text: only UTF-8 text is read"},
+         "it is UTF-16 text: only UTF-8 text is read",
+         " 不是可读的设置文本（“it is UTF-16 text: only UTF-8 text is read”）", ""},
         {"binary junk", "\x1F\x8B\x08\x00\xA5\x5C\x00\x00"s,
-         "line 1 holds the control character 0x1F: it is not text"},
+         "line 1 holds the control character 0x1F: it is not text",
+         " 不是可读的设置文本（“line 1 holds the control character 0x1F: it is not text”）", ""},
         {"a value the settings library wrote for nothing", "[General]\nsite=@Invalid()\n",
-         "site: it does not start with http:// or https://"},
+         "site: it does not start with http:// or https://",
+         " 中的站点 site 无效：地址不是以 http:// 或 https:// 开头", "@Invalid()"},
         {"a bare host", "[General]\nsite=www.example.org\n",
-         "site: it does not start with http:// or https://"},
-        {"a stray line in General", "site\n", "line 1 of [General] is no setting"},
+         "site: it does not start with http:// or https://",
+         " 中的站点 site 无效：地址不是以 http:// 或 https:// 开头", "www.example.org"},
+        {"a bad port", "[General]\nsite = \"http://example.org:0\"\n", "site: the port must be",
+         " 中的站点 site 无效：端口必须是", "http://example.org:0"},
+        {"a stray line in General", "site\n", "line 1 of [General] is no setting",
+         " 不是可读的设置文本（“line 1 of [General] is no setting", ""},
     };
     for (const UnreadableCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,7 +365,51 @@ TEST_F(SettingsFileTest, UnreadableFilesAreToldByName) {
         writeBytes(file(), c.bytes, fs::perms::owner_read | fs::perms::owner_write);
         const SiteSetting read = readSiteSetting();
         EXPECT_FALSE(read.site);
-        EXPECT_TRUE(read.error.starts_with(file().string() + ": " + c.reason)) << read.error;
+        const std::string error = read.problem.english();
+        EXPECT_TRUE(error.starts_with(file().string() + ": " + c.reason)) << error;
+        const std::string chinese = read.problem.chinese();
+        EXPECT_TRUE(chinese.starts_with("设置文件 " + file().string() + c.chinese)) << chinese;
+        EXPECT_EQ(read.value, c.value);
+    }
+}
+
+// What the site dialog asks when the window opens, from what the settings
+// file gave and the build's host, when the command line named no site.
+TEST(StartQuestion, AsksForASiteOnlyWhenNoneIsKnown) {
+    SiteSetting none;
+    SiteSetting named;
+    named.site = SiteAddress{"https", "example.org"};
+    named.value = "https://example.org";
+    SiteSetting badValue;
+    badValue.value = "www.example.org\u202e";
+    badValue.problem.kind = SettingsProblem::Kind::badSite;
+    badValue.problem.siteRefusal.kind = SiteRefusal::Kind::nonAscii;
+    SiteSetting badFile;
+    badFile.problem = {SettingsProblem::Kind::notSettings, "it is UTF-16 text", {}};
+    const std::string_view ownHost = "search.example.org";
+
+    EXPECT_FALSE(startQuestion(named, demoSiteHost));
+    EXPECT_FALSE(startQuestion(none, ownHost)) << "a build with its own site asks nothing";
+    EXPECT_FALSE(startQuestion(named, ownHost));
+
+    const auto first = startQuestion(none, demoSiteHost);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->note, "请输入要搜索的站点地址，例如 https://example.org");
+    EXPECT_EQ(first->site, "");
+    EXPECT_EQ(first->refusal, "");
+
+    for (const std::string_view host : {demoSiteHost, ownHost}) {
+        SCOPED_TRACE(host);
+        const auto value = startQuestion(badValue, host);
+        ASSERT_TRUE(value);
+        // Shown escaped: the box holds no mark that turns the text around.
+        EXPECT_EQ(value->site, "www.example.org\\u202e");
+        EXPECT_EQ(value->refusal, badValue.problem.chinese());
+        EXPECT_EQ(value->note, "");
+        const auto file = startQuestion(badFile, host);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->site, "http://" + std::string(host));
+        EXPECT_EQ(file->refusal, badFile.problem.chinese());
     }
 }
 

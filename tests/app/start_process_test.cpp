@@ -1,5 +1,6 @@
 // How the real program starts in a process of its own: --help and --version,
-// usage errors from the command line and the settings file, what they quote
+// usage errors from the command line, a bad settings file told in the site
+// dialog over the window, a first start asking for a site, what they quote
 // shown escaped, no display or a platform that cannot be loaded, and the site
 // the user names being the one searched.
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "build_config.h"
 #include "tests/app/child_process.h"
 #include "tests/net/http_server.h"
 #include "tests/net/test_certificate.h"
@@ -41,6 +43,20 @@ ChildRun runVantrel(const std::vector<std::string>& arguments, const QProcessEnv
 ChildRun runProbe(const std::vector<std::string>& arguments, const QProcessEnvironment& env) {
     return runChild(QStringLiteral(VANTREL_APP_PROBE),
                     QStringList{QStringLiteral("collect")} + toArguments(arguments), env);
+}
+
+// The probe's site-dialog step: what the dialog over the window showed.
+ChildRun runSiteDialogProbe(const std::vector<std::string>& arguments,
+                            const QProcessEnvironment& env) {
+    return runChild(QStringLiteral(VANTREL_APP_PROBE),
+                    QStringList{QStringLiteral("site-dialog")} + toArguments(arguments), env);
+}
+
+// The probe's line that starts with `name` and ": ", without them; "(none)" when none does.
+std::string shown(const ChildRun& run, const std::string& name) {
+    for (const std::string& line : run.lines)
+        if (line.starts_with(name + ": ")) return line.substr(name.size() + 2);
+    return "(none)";
 }
 
 std::string settingsFile(const QTemporaryDir& home) {
@@ -92,37 +108,26 @@ TEST(StartProcess, HelpAndVersionAnswerOnStdoutWithoutADisplay) {
 
 struct RefusalCase {
     std::vector<std::string> arguments;
-    std::string settings;  // vantrel.conf, none when empty
-    std::string errorHas;  // after the settings file's path when `settings` is given
+    std::string errorHas;
 };
 
 // Told on stderr with the usage, exit code 2, and the window never opens: the
 // probe's scripted step, which waits for the window, prints nothing.
 TEST(StartProcess, UsageErrorsAreToldAndExitTwo) {
-    using namespace std::string_literals;
     const RefusalCase cases[] = {
-        {{"--bogus"}, "", "vantrel: unknown option --bogus\n"},
-        {{"--site", "http://example.org/path"}, "", "vantrel: --site: a path is not allowed"},
-        {{"--site"}, "", "vantrel: --site needs a URL\n"},
-        {{"--site=https://example.org:65536"}, "", "vantrel: --site: the port must be"},
-        {{"-platform", "offscreen", "stray"}, "", "vantrel: unexpected argument stray\n"},
-        {{}, "[General]\nsite=ftp://example.org\n", ": site: it does not start with http://"},
-        // One value: a comma makes no list.
-        {{}, "[General]\nsite=http://a,http://b\n", ": site: a path is not allowed"},
-        {{}, "[General]\nsite=\n", ": site: it does not start with http://"},
-        {{}, "[General]\nsite=\"http://user@example.org\"\n", ": site: user info"},
-        // What the reader cannot take is told, never passed over for the build's site.
-        {{}, "[General]\nsite=@Invalid()\n", ": site: it does not start with http://"},
-        {{}, "\xFF\xFE[\0G\0e\0n\0e\0r\0a\0l\0]\0\n\0"s, ": it is UTF-16 text"},
-        {{}, "\x1F\x8B\x08\x00\xA5\x5C\x00\x00"s, ": line 1 holds the control character 0x1F"},
-        {{}, "[General]\nsite http://example.org\n", ": line 2 of [General] is no setting"},
+        {{"--bogus"}, "vantrel: unknown option --bogus\n"},
+        {{"--site", "http://example.org/path"}, "vantrel: --site: a path is not allowed"},
+        {{"--site"}, "vantrel: --site needs a URL\n"},
+        {{"--site=https://example.org:65536"}, "vantrel: --site: the port must be"},
+        {{"-platform", "offscreen", "stray"}, "vantrel: unexpected argument stray\n"},
+        // The command line stays strict where the site dialog forgives.
+        {{"--site", "www.example.org"}, "vantrel: --site: it does not start with http://"},
+        {{"--site", "127.0.0.1:8080"}, "vantrel: --site: it does not start with http://"},
+        {{"--site", "https://example.org/s/abc/2"}, "vantrel: --site: a path is not allowed"},
     };
     for (const auto& c : cases) {
-        const std::string line = testing::PrintToString(c.arguments) + " " + c.settings;
+        const std::string line = testing::PrintToString(c.arguments);
         QTemporaryDir home;
-        if (!c.settings.empty()) writeSettings(home, c.settings);
-        const std::string want =
-            c.settings.empty() ? c.errorHas : "vantrel: " + settingsFile(home) + c.errorHas;
         const ChildRun runs[] = {
             runVantrel(c.arguments, childEnvironment(home, noDisplay)),
             runProbe(c.arguments, childEnvironment(home, QStringLiteral("offscreen"))),
@@ -131,7 +136,7 @@ TEST(StartProcess, UsageErrorsAreToldAndExitTwo) {
             ASSERT_TRUE(run.finished) << line;
             EXPECT_FALSE(run.crashed) << line << run.errors;
             EXPECT_EQ(run.exitCode, 2) << line << run.errors;
-            EXPECT_TRUE(has(run.errors, want)) << line << run.errors;
+            EXPECT_TRUE(has(run.errors, c.errorHas)) << line << run.errors;
             EXPECT_TRUE(has(run.errors, "\nusage: vantrel")) << line << run.errors;
             EXPECT_EQ(run.output, "") << line;
         }
@@ -140,6 +145,7 @@ TEST(StartProcess, UsageErrorsAreToldAndExitTwo) {
 
 // A settings file that is no plain small file is refused, named, without
 // being opened: a FIFO would block the start for ever, a huge file hold it up.
+// With no display the start then ends for want of one.
 TEST(StartProcess, SettingsFileThatIsNoSmallPlainFileIsRefused) {
     struct Case {
         const char* what;
@@ -173,7 +179,7 @@ TEST(StartProcess, SettingsFileThatIsNoSmallPlainFileIsRefused) {
         ASSERT_TRUE(c.make(QString::fromStdString(settingsFile(home))));
         const ChildRun run = runVantrel({}, childEnvironment(home, noDisplay));
         ASSERT_TRUE(run.finished) << "the start did not end";
-        EXPECT_EQ(run.exitCode, 2) << run.errors;
+        EXPECT_EQ(run.exitCode, 1) << run.errors;
         EXPECT_TRUE(has(run.errors, "vantrel: " + settingsFile(home) + c.errorHas))
             << run.errors.substr(0, 500);
         // The value is not quoted whole, whatever its size.
@@ -221,45 +227,55 @@ bool holdsRawControls(const std::string& text) {
 
 // What the user gave is quoted escaped, an argument or the settings folder
 // the environment names: neither can retitle the terminal or reverse the text
-// of the message.
+// of the message, nor the text of the site dialog.
 TEST(StartProcess, OutsideTextInARefusalIsEscaped) {
     struct Case {
         std::vector<std::string> arguments;
-        bool hostileFolder;    // XDG_CONFIG_HOME ends in `hostile`, and its file is bad
-        std::string errorHas;  // after the test's folder when `hostileFolder`
+        std::string errorHas;
     };
-    const std::string shownFile = "/x" + hostileShown + "/vantrel/vantrel.conf";
     const Case cases[] = {
-        {{"--bogus" + hostile}, false, "vantrel: unknown option --bogus" + hostileShown + "\n"},
+        {{"--bogus" + hostile}, "vantrel: unknown option --bogus" + hostileShown + "\n"},
         {{"-platform", "offscreen", "stray" + hostile},
-         false,
          "vantrel: unexpected argument stray" + hostileShown + "\n"},
-        {{}, true, shownFile + ": site: "},
     };
     for (const auto& c : cases) {
         const std::string line = testing::PrintToString(c.arguments);
         QTemporaryDir home;
-        QProcessEnvironment environment = childEnvironment(home, noDisplay);
-        std::string want = c.errorHas;
-        if (c.hostileFolder) {
-            const QString folder = home.filePath(QString::fromStdString("x" + hostile));
-            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/vantrel")));
-            QFile file(folder + QStringLiteral("/vantrel/vantrel.conf"));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("[General]\nsite=ftp://example.org\n");
-            file.close();
-            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder);
-            want = "vantrel: " + home.path().toStdString() + want;
-        }
-        const ChildRun run = runVantrel(c.arguments, environment);
+        const ChildRun run = runVantrel(c.arguments, childEnvironment(home, noDisplay));
         ASSERT_TRUE(run.finished) << line;
         EXPECT_EQ(run.exitCode, 2) << line << run.errors;
         EXPECT_FALSE(holdsRawControls(run.errors)) << line << run.errors;
-        EXPECT_TRUE(has(run.errors, want)) << line << run.errors;
-        // The usage after it keeps its own lines, and names the folder escaped.
+        EXPECT_TRUE(has(run.errors, c.errorHas)) << line << run.errors;
+        // The usage after it keeps its own lines.
         EXPECT_TRUE(has(run.errors, "\nusage: vantrel")) << line << run.errors;
-        if (c.hostileFolder) {
-            EXPECT_TRUE(has(run.errors, shownFile + "\n")) << run.errors;
+    }
+}
+
+// A bad settings file in a folder whose name would steer a terminal is named
+// escaped on stderr and in the site dialog alike.
+TEST(StartProcess, AHostileSettingsFolderIsNamedEscaped) {
+    QTemporaryDir home;
+    const QString folder = home.filePath(QString::fromStdString("x" + hostile));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/vantrel")));
+    QFile file(folder + QStringLiteral("/vantrel/vantrel.conf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nsite=ftp://example.org\n");
+    file.close();
+    const std::string shownFile =
+        home.path().toStdString() + "/x" + hostileShown + "/vantrel/vantrel.conf";
+    for (const QString& platform : {noDisplay, QStringLiteral("offscreen")}) {
+        SCOPED_TRACE(platform.toStdString());
+        QProcessEnvironment environment = childEnvironment(home, platform);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder);
+        const ChildRun run =
+            platform.isEmpty() ? runVantrel({}, environment) : runSiteDialogProbe({}, environment);
+        ASSERT_TRUE(run.finished);
+        EXPECT_FALSE(holdsRawControls(run.errors)) << run.errors;
+        EXPECT_TRUE(has(run.errors, "vantrel: " + shownFile + ": site: ")) << run.errors;
+        EXPECT_FALSE(holdsRawControls(run.output)) << run.output;
+        if (!platform.isEmpty()) {
+            EXPECT_TRUE(shown(run, "refusal").starts_with("设置文件 " + shownFile + " 中的"))
+                << run.output;
         }
     }
 }
@@ -405,6 +421,126 @@ TEST(StartProcess, HttpsSiteIsFetchedOverTls) {
     ASSERT_FALSE(plain.lines.empty()) << plain.errors;
     EXPECT_TRUE(plain.lines[0].starts_with("采集失败")) << plain.lines[0];
     EXPECT_EQ(site.targets().size(), 0u) << testing::PrintToString(site.targets());
+}
+
+const std::string buildSite = "http://127.0.0.1:8765";
+
+// A settings file whose site the reader refuses no longer ends the start: the
+// window opens with the site dialog over it, showing the value refused (or,
+// when the file itself is refused, the site in use) and why, in Chinese and
+// as the box's accessible description; stderr tells it in English. Without a
+// display the start ends for want of one, the file's fault told all the same.
+TEST(StartProcess, ABadSettingsFileOpensTheWindowWithTheSiteDialog) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string settings;
+        std::string site;        // in the dialog's box
+        std::string refusalHas;  // after the Chinese sentence's start with the file's path
+        std::string errorHas;    // on stderr, after the file's path
+    };
+    const Case cases[] = {
+        {"[General]\nsite=ftp://example.org\n", "ftp://example.org",
+         " 中的站点 site 无效：地址不是以 http:// 或 https:// 开头",
+         ": site: it does not start with http://"},
+        {"[General]\nsite=www.example.org\n", "www.example.org",
+         " 中的站点 site 无效：地址不是以 http:// 或 https:// 开头",
+         ": site: it does not start with http://"},
+        // One value: a comma makes no list.
+        {"[General]\nsite=http://a,http://b\n", "http://a,http://b",
+         " 中的站点 site 无效：地址中不能含有路径", ": site: a path is not allowed"},
+        {"[General]\nsite=\n", "", " 中的站点 site 无效：地址不是以", ": site: it does not start"},
+        {"[General]\nsite=\"http://user@example.org\"\n", "http://user@example.org",
+         " 中的站点 site 无效：地址中不能含有用户信息", ": site: user info"},
+        {"[General]\nsite=@Invalid()\n", "@Invalid()", " 中的站点 site 无效：地址不是以",
+         ": site: it does not start with http://"},
+        {"\xFF\xFE[\0G\0e\0n\0e\0r\0a\0l\0]\0\n\0"s, buildSite,
+         " 不是可读的设置文本（“it is UTF-16 text: only UTF-8 text is read”）",
+         ": it is UTF-16 text"},
+        {"\x1F\x8B\x08\x00\xA5\x5C\x00\x00"s, buildSite,
+         " 不是可读的设置文本（“line 1 holds the control character 0x1F",
+         ": line 1 holds the control character 0x1F"},
+        {"[General]\nsite http://example.org\n", buildSite,
+         " 不是可读的设置文本（“line 2 of [General] is no setting",
+         ": line 2 of [General] is no setting"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        QTemporaryDir home;
+        writeSettings(home, c.settings);
+        const std::string error = "vantrel: " + settingsFile(home) + c.errorHas;
+
+        const ChildRun run =
+            runSiteDialogProbe({}, childEnvironment(home, QStringLiteral("offscreen")));
+        ASSERT_TRUE(run.finished) << run.errors;
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_TRUE(has(run.errors, error)) << run.errors;
+        EXPECT_EQ(shown(run, "title"), "搜索站点");
+        EXPECT_EQ(shown(run, "site"), c.site);
+        const std::string refusal = shown(run, "refusal");
+        EXPECT_TRUE(refusal.starts_with("设置文件 " + settingsFile(home) + c.refusalHas))
+            << refusal;
+        EXPECT_EQ(shown(run, "described"), refusal);
+        EXPECT_EQ(shown(run, "window"), "usable");
+
+        const ChildRun headless = runVantrel({}, childEnvironment(home, noDisplay));
+        ASSERT_TRUE(headless.finished);
+        EXPECT_EQ(headless.exitCode, 1) << headless.errors;
+        EXPECT_TRUE(has(headless.errors, error)) << headless.errors;
+        EXPECT_TRUE(has(headless.errors, "vantrel: no display")) << headless.errors;
+    }
+}
+
+// Saving from that dialog mends the value alone, the rest of the user's file
+// kept byte for byte, and the site saved is the one searched.
+TEST(StartProcess, TheDialogOverABadSettingsFileSavesTheGoodSite) {
+    RecordingSite site;
+    QTemporaryDir home;
+    writeSettings(home, "# mine\r\n[General]\r\nsite = \"www.example.org\"\r\nkept=yes\r\n");
+    QProcessEnvironment environment = childEnvironment(home, QStringLiteral("offscreen"));
+    // Typed as a user would, without the scheme.
+    const std::string typed = site.url().substr(std::string("http://").size());
+    environment.insert(QStringLiteral("VANTREL_PROBE_SITE"), QString::fromStdString(typed));
+    const ChildRun run = runSiteDialogProbe({}, environment);
+    ASSERT_TRUE(run.finished) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(shown(run, "closed"), "yes") << run.output;
+    EXPECT_EQ(shown(run, "status"), "已设置搜索站点：" + site.url());
+    EXPECT_EQ(shown(run, "window"), "usable");
+    QFile file(QString::fromStdString(settingsFile(home)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(),
+              "# mine\r\n[General]\r\nsite = \"" + site.url() + "\"\r\nkept=yes\r\n");
+
+    // The next start takes the saved site without asking.
+    const ChildRun next = runProbe({}, childEnvironment(home, QStringLiteral("offscreen")));
+    ASSERT_TRUE(next.finished) << next.errors;
+    EXPECT_EQ(next.exitCode, 0) << next.errors;
+    ASSERT_FALSE(next.lines.empty()) << next.errors;
+    EXPECT_TRUE(searchedOnce(site)) << testing::PrintToString(site.targets());
+}
+
+// A first start (no --site, no site in the settings file, a build whose site
+// is the demo site's address) opens the window with the site dialog over it,
+// asking in one line for a site; cancelling it leaves the window usable.
+TEST(StartProcess, AFirstStartAsksForTheSite) {
+    if (std::string("http://") + buildConfig::searchHost != buildSite)
+        GTEST_SKIP() << "this build names a site of its own, which it searches without asking";
+    for (const std::string settings : {"", "[General]\nkept=yes\n"}) {
+        SCOPED_TRACE(settings);
+        QTemporaryDir home;
+        if (!settings.empty()) writeSettings(home, settings);
+        const ChildRun run =
+            runSiteDialogProbe({}, childEnvironment(home, QStringLiteral("offscreen")));
+        ASSERT_TRUE(run.finished) << run.errors;
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(shown(run, "title"), "搜索站点");
+        EXPECT_EQ(shown(run, "note"), "请输入要搜索的站点地址，例如 https://example.org");
+        EXPECT_EQ(shown(run, "site"), "");
+        EXPECT_EQ(shown(run, "refusal"), "(none)");
+        EXPECT_EQ(shown(run, "window"), "usable");
+        // Nothing is wrong, so the program tells nothing on stderr.
+        EXPECT_FALSE(has(run.errors, "vantrel: ")) << run.errors;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // translations are loaded.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <memory>
@@ -96,6 +98,32 @@ TEST(ToolkitTexts, StandardButtonsAreChinese) {
         const auto messageButton = static_cast<QMessageBox::StandardButton>(button);
         EXPECT_EQ(message.addButton(messageButton)->text().toStdString(), chinese.toStdString());
     }
+}
+
+// The box of a refused start speaks Chinese: its sentence, the detail quoted
+// after it as given, Qt's translated button; the usage stays behind the box's
+// details, in the words stderr gives it.
+TEST(ToolkitTexts, TheStartRefusalBoxIsChinese) {
+    QString englishOk;
+    {
+        QMessageBox message;
+        englishOk = message.addButton(QMessageBox::Ok)->text();
+    }
+    const LoadedTranslations loaded(loadToolkitTranslations());
+    ASSERT_NE(loaded.get(), nullptr) << "qtbase_zh_CN.qm (Debian package qt6-translations-l10n)";
+    const std::string usage = "usage: vantrel [--site URL]\n";
+    const auto box = startRefusalBox("unknown option --bogus\\x1b", usage);
+    EXPECT_EQ(box->windowTitle().toStdString(), "Vantrel：无法启动");
+    EXPECT_EQ(box->text().toStdString(),
+              "命令行有误，Vantrel 没有启动。请按下面的详情改正后再启动。");
+    EXPECT_EQ(box->informativeText().toStdString(), "详情：“unknown option --bogus\\x1b”");
+    EXPECT_EQ(box->detailedText().toStdString(), usage);
+    const QList<QAbstractButton*> buttons = box->buttons();
+    const auto ok = std::find_if(buttons.begin(), buttons.end(), [&box](QAbstractButton* button) {
+        return box->standardButton(button) == QMessageBox::Ok;
+    });
+    ASSERT_NE(ok, buttons.end());
+    EXPECT_EQ((*ok)->text().toStdString(), chineseOf(englishOk).toStdString());
 }
 
 TEST(ToolkitTexts, WithoutTheTranslationsQtStaysEnglish) {
