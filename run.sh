@@ -25,4 +25,6 @@ cmake --build build --target vantrel demo-site
 trap stop_demo_site EXIT
 start_demo_site build/bin/demo-site
 
+# Under xvfb-run the window is on no screen the user sees, so say what ends the wait.
+echo "run.sh: the Vantrel window is open; close it to stop run.sh and the demo site."
 build/bin/vantrel --site "http://127.0.0.1:$demo_site_port"

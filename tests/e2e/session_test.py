@@ -386,7 +386,8 @@ def run_session(args, procs, log_dir):
     log_path = os.path.join(log_dir, "vantrel.log")
     with open(log_path, "wb") as log:
         vantrel = procs.add("vantrel", subprocess.Popen(
-            [args.vantrel], env=env, preexec_fn=die_with_parent,
+            # Named, so that no first-start site dialog comes over the window.
+            [args.vantrel, "--site", f"http://{SITE_HOST}:{SITE_PORT}"], env=env, preexec_fn=die_with_parent,
             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT))
 
     window = find_window(display, vantrel, log_path)
