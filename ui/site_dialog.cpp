@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -22,13 +23,15 @@ SiteDialog::SiteDialog(QWidget* parent, const QString& site, const QString& note
     noteLabel->setVisible(!note.isEmpty());
     layout->addWidget(noteLabel);
 
-    auto* prompt = new QLabel(u"站点地址（http:// 或 https://，可带端口）："_s, this);
+    auto* prompt = new QLabel(u"站点地址（如 https://example.org，可带端口）："_s, this);
     layout->addWidget(prompt);
     siteBox = new QLineEdit(site, this);
     siteBox->setObjectName(u"siteBox"_s);
     siteBox->setAccessibleName(u"站点地址"_s);
     siteBox->setPlaceholderText(u"https://example.org"_s);
-    siteBox->setMinimumWidth(360);
+    // As wide as a short note, so that it reads on one line; a longer one wraps.
+    siteBox->setMinimumWidth(
+        std::clamp(noteLabel->fontMetrics().horizontalAdvance(note), 360, 600));
     prompt->setBuddy(siteBox);
     layout->addWidget(siteBox);
 

@@ -17,7 +17,7 @@
 //   vantrel_app_probe site-dialog [OPTIONS]
 //                                          waits for the site dialog over the
 //                                          window and prints what it shows
-//                                          ("title: ", "note: ", "site: ",
+//                                          ("title: ", "note: ", "note lines: ", "site: ",
 //                                          "refusal: ", "described: "); types
 //                                          VANTREL_PROBE_SITE in it and confirms
 //                                          when that is set ("closed: yes|no",
@@ -95,7 +95,12 @@ void printLine(const char* name, const QString& text) {
 // Shows what the dialog says, then confirms a site or cancels.
 void answerSiteDialog(MainWindow& window, SiteDialog& dialog) {
     printLine("title", dialog.windowTitle());
-    if (dialog.noteLabel->isVisible()) printLine("note", dialog.noteLabel->text());
+    if (dialog.noteLabel->isVisible()) {
+        printLine("note", dialog.noteLabel->text());
+        const int lines =
+            dialog.noteLabel->height() / dialog.noteLabel->fontMetrics().lineSpacing();
+        printLine("note lines", QString::number(lines));
+    }
     printLine("site", dialog.siteBox->text());
     if (dialog.refusalLabel->isVisible()) printLine("refusal", dialog.refusalLabel->text());
     printLine("described", dialog.siteBox->accessibleDescription());

@@ -521,7 +521,7 @@ TEST(StartProcess, TheDialogOverABadSettingsFileSavesTheGoodSite) {
 
 // A first start (no --site, no site in the settings file, a build whose site
 // is the demo site's address) opens the window with the site dialog over it,
-// asking in one line for a site; cancelling it leaves the window usable.
+// asking for a site on one line; cancelling it leaves the window usable.
 TEST(StartProcess, AFirstStartAsksForTheSite) {
     if (std::string("http://") + buildConfig::searchHost != buildSite)
         GTEST_SKIP() << "this build names a site of its own, which it searches without asking";
@@ -535,6 +535,7 @@ TEST(StartProcess, AFirstStartAsksForTheSite) {
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(shown(run, "title"), "搜索站点");
         EXPECT_EQ(shown(run, "note"), "请输入要搜索的站点地址，例如 https://example.org");
+        EXPECT_EQ(shown(run, "note lines"), "1");
         EXPECT_EQ(shown(run, "site"), "");
         EXPECT_EQ(shown(run, "refusal"), "(none)");
         EXPECT_EQ(shown(run, "window"), "usable");
