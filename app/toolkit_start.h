@@ -41,7 +41,8 @@ public:
     bool fellBack() const;
 
     // Tells `error` and how to call the program on stderr, and in a message
-    // box when windows show; returns the exit code of a usage error. The
+    // box when windows show (startRefusalBox); returns the exit code of a
+    // usage error. The
     // error quotes what the user gave and is shown escaped; the usage is the
     // program's own text, lines and all.
     int refuseStart(const std::string& error, const std::string& usage) const;
