@@ -32,10 +32,10 @@ std::string currentLink() {
     return getCellText(list, currentRow(list), linkColumn);
 }
 
-// The status line tells that a link was not opened, and why.
+// The status line tells that a link was not opened, and why; `detail` is
+// program text.
 void tellNotOpened(std::u8string_view reason, std::string_view detail = {}) {
-    refuseInStatus(mainWindow().标签2, programText(u8"未打开链接：") + programText(reason),
-                   utf8ToGbk(detail));
+    refuseInStatus(mainWindow().标签2, programText(u8"未打开链接：") + programText(reason), detail);
 }
 
 std::u8string_view refusalWords(LinkRefusal refusal) {
@@ -57,8 +57,10 @@ std::u8string_view refusalWords(LinkRefusal refusal) {
 void launch(const std::string& link) {
     // Confirmed first: a start that fails at once replaces it with the reason.
     confirmInStatus(mainWindow().标签2, programText(u8"已打开链接"));
-    launchOpener(link, &mainWindow(),
-                 [](const std::string& reason) { tellNotOpened(u8"没有可用的程序", reason); });
+    launchOpener(link, &mainWindow(), [](const std::string& reason) {
+        tellNotOpened(u8"没有可用的程序", programText(u8"系统中没有能打开此链接的程序") +
+                                              technicalDetail(utf8ToGbk(reason)));
+    });
 }
 
 void showRowMenuAt(const QPoint& at) {

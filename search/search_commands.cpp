@@ -176,11 +176,6 @@ std::string secondsText(uint32_t startTicks, uint32_t endTicks) {
     return std::string(digits, written.ptr);
 }
 
-// A library's own words (program text), after the program's sentence.
-std::string technicalDetail(const std::string& words) {
-    return programText(u8"。技术细节：“") + words + programText(u8"”");
-}
-
 // The rows of a fetched page, and what they may lack.
 struct ListedPage {
     std::vector<ResultRow> rows;

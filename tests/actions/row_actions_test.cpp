@@ -355,8 +355,8 @@ TEST_F(RowActionsTest, TheOpenerRunsBesideTheWindowAndItsFailureIsTold) {
     opener.release();
     QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(statusLine()),
                               QString::fromStdString(noProgram), 30'000);
-    EXPECT_NE(window().标签2->toolTip().toStdString().find("xdg-open exited with 3"),
-              std::string::npos);
+    EXPECT_EQ(window().标签2->toolTip().toStdString(),
+              "系统中没有能打开此链接的程序。技术细节：“xdg-open exited with 3”");
 
     setText(window().标签2, "kept");
     opener.setExitCode(0);
