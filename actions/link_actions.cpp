@@ -7,6 +7,7 @@
 #include <array>
 
 #include "actions/opener_launch.h"
+#include "actions/status_note.h"
 #include "build_config.h"
 #include "text/ascii.h"
 #include "text/codepage.h"
@@ -31,11 +32,10 @@ std::string currentLink() {
     return getCellText(list, currentRow(list), linkColumn);
 }
 
-// The status line tells that a link was not opened, and why.
+// The status line tells that a link was not opened, and why; `detail` is
+// program text.
 void tellNotOpened(std::u8string_view reason, std::string_view detail = {}) {
-    MainWindow& window = mainWindow();
-    setText(window.标签2, programText(u8"未打开链接：") + programText(reason));
-    setDetail(window.标签2, utf8ToGbk(detail));
+    refuseInStatus(mainWindow().标签2, programText(u8"未打开链接：") + programText(reason), detail);
 }
 
 std::u8string_view refusalWords(LinkRefusal refusal) {
@@ -55,8 +55,12 @@ std::u8string_view refusalWords(LinkRefusal refusal) {
 // Starts the opener for `link` (UTF-8); a failure is told in the status line
 // of the window that asked, as long as that window is open.
 void launch(const std::string& link) {
-    launchOpener(link, &mainWindow(),
-                 [](const std::string& reason) { tellNotOpened(u8"没有可用的程序", reason); });
+    // Confirmed first: a start that fails at once replaces it with the reason.
+    confirmInStatus(mainWindow().标签2, programText(u8"已打开链接"));
+    launchOpener(link, &mainWindow(), [](const std::string& reason) {
+        tellNotOpened(u8"没有可用的程序", programText(u8"系统中没有能打开此链接的程序") +
+                                              technicalDetail(utf8ToGbk(reason)));
+    });
 }
 
 void showRowMenuAt(const QPoint& at) {
@@ -115,6 +119,7 @@ void onCopyLinkMenuSelected() {
     const std::string link = currentLink();
     if (link.empty()) return;
     copyToClipboard(withoutUnsafeCharacters(pageLinkAsMeant(link)));
+    confirmInStatus(mainWindow().标签2, programText(u8"已复制下载地址"));
 }
 
 void onBrowserNavigate(const std::string& address) {

@@ -32,8 +32,9 @@ LinkRefusal checkPageLink(std::string_view link);
 std::string pageLinkAsMeant(std::string_view cellText);
 
 // Hands a page's link (program text, as the cell holds it) to xdg-open when
-// checkPageLink allows it; otherwise the status line tells why. The empty
-// link does nothing.
+// checkPageLink allows it, confirmed in the status line ("已打开链接", see
+// actions/status_note.h); otherwise the status line tells why. The empty link
+// does nothing.
 void handOffPageLink(std::string_view cellText);
 
 // Places `text` (UTF-8) on the clipboard as plain text.
@@ -54,13 +55,14 @@ void onResultListMenuKey();
 // Navigates the hidden browser box to the current row's link.
 void onDownloadMenuSelected();
 // Copies the current row's link as the page meant it, without its unsafe
-// characters. No row, or an empty link, leaves the clipboard as it was.
+// characters, confirmed in the status line ("已复制下载地址"). No row, or an
+// empty link, leaves the clipboard and the status line as they were.
 void onCopyLinkMenuSelected();
 
 // The browser box hands the address it navigates to on to handOffPageLink.
 void onBrowserNavigate(const std::string& address);
 
 // The two buttons that open a chat with the maker's support accounts; their
-// links go to xdg-open exactly as built.
+// links go to xdg-open exactly as built, confirmed as a page's link is.
 void onSupportButton1Clicked();
 void onSupportButton2Clicked();

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <charconv>
@@ -68,6 +69,24 @@ void showFailure(MainWindow& window, const FetchOutcome& outcome, uint32_t start
     setDetail(window.标签2, failureDetail(outcome, startTicks, tickCount()));
 }
 
+// Scrolls `row` to the top of the list, as far as the list lets it, without
+// selecting it or moving the view sideways.
+void bringIntoView(ResultList* list, int row) {
+    QScrollBar* across = list->horizontalScrollBar();
+    const int acrossBefore = across->value();
+    list->scrollTo(list->model()->index(row, numberColumn), QAbstractItemView::PositionAtTop);
+    across->setValue(acrossBefore);
+}
+
+// What the status line holds when a page is listed whole: what the window
+// definition writes, and beside it that the page brought no row; where the
+// definition writes nothing, the page's detail says it.
+std::string doneMessage(const std::string& defined, std::size_t rows, const std::string& pageText) {
+    if (rows > 0) return defined;
+    if (defined.empty()) return pageText;
+    return defined + programText(u8"，没有结果");
+}
+
 // Places of the page where the matcher gave up: the short form and the detail.
 std::string givenUpText(int32_t places) {
     return std::to_string(places) + programText(u8" 处超出匹配限制");
@@ -82,7 +101,7 @@ std::string givenUpDetail(int32_t places) {
 // The time a search took, unless the page may lack rows: then the status says
 // the list is incomplete and why (the first reason), and the detail gives every
 // reason and the time.
-void showDone(MainWindow& window, uint32_t startTicks, bool writeElapsed,
+void showDone(MainWindow& window, uint32_t startTicks, bool writeElapsed, std::size_t rows,
               const std::string& pageText, bool cutAtZeroByte) {
     const std::string elapsed = elapsedMessage(startTicks, tickCount());
     std::string status;
@@ -99,7 +118,7 @@ void showDone(MainWindow& window, uint32_t startTicks, bool writeElapsed,
     if (cutAtZeroByte)
         note(programText(u8"页面含空字符"), programText(u8"页面含空字符，其后的内容没有读取"));
     if (status.empty()) {
-        if (writeElapsed) setText(window.标签2, elapsed);
+        setText(window.标签2, doneMessage(writeElapsed ? elapsed : std::string(), rows, pageText));
         setDetail(window.标签2, detail);
         return;
     }
@@ -172,12 +191,14 @@ void showSearchFailure(MainWindow& window, const std::string& host, const RegexF
         (host.empty() ? programText(u8"站点") : host) + programText(u8" 的页面");
     std::string reason;
     std::string detail;
+    std::string engineWords;
     if (failure.kind == RegexFailureKind::cancelled) {
         reason = programText(u8"已取消");
         detail = programText(u8"已取消") + page + programText(u8"的行搜索");
     } else if (failure.kind != RegexFailureKind::none) {
         reason = programText(u8"匹配出错");
-        detail = page + programText(u8"的行搜索出错（") + failure.words + programText(u8"）");
+        detail = page + programText(u8"的行搜索出错");
+        engineWords = technicalDetail(failure.words);
     } else if (resultRegex->timedOut()) {
         reason = programText(u8"匹配超时");
         detail = page + programText(u8"的行搜索超过了时限，没有找到结果");
@@ -189,7 +210,8 @@ void showSearchFailure(MainWindow& window, const std::string& host, const RegexF
     }
     setText(window.标签2, programText(u8"采集失败：") + reason);
     setDetail(window.标签2, detail + programText(u8"，耗时") +
-                                secondsText(startTicks, tickCount()) + programText(u8"秒"));
+                                secondsText(startTicks, tickCount()) + programText(u8"秒") +
+                                engineWords);
 }
 
 // Fetches `address` into pageSource and searches its rows (resultRegex keeps
@@ -229,6 +251,14 @@ std::string outsideWords(std::string_view utf8) {
     return utf8ToGbk(escapedText(utf8));
 }
 
+// The site built in did not answer as a site: most likely the user has not
+// named the site to search yet.
+bool siteLikelyUnnamed(const FetchOutcome& outcome) {
+    return searchingBuildSite() && (outcome.failure == FetchFailure::couldNotConnect ||
+                                    outcome.failure == FetchFailure::hostNotFound ||
+                                    outcome.failure == FetchFailure::notHttp);
+}
+
 }  // namespace
 
 std::string encodeKeyword() {
@@ -244,12 +274,14 @@ void onCollectClicked() {
     std::optional<ListedPage> found = fetchRows(window, firstPageAddress(encodeKeyword()), start);
     if (!found) return;
     deleteAllRows(window.超级列表框1);
-    const std::string detail = pageDetail(1, found->rows.size());
+    const std::size_t listed = found->rows.size();
+    const std::string detail = pageDetail(1, listed);
     fillRows(window.超级列表框1, 0, FillKind::Collect, std::move(found->rows));
+    window.超级列表框1->scrollToTop();
     setText(window.页数编辑框, "1");
     // A new search pages from its start.
     pageCounter = 0;
-    showDone(window, start, true, detail, found->cutAtZeroByte);
+    showDone(window, start, true, listed, detail, found->cutAtZeroByte);
 }
 
 void onNextPageClicked() {
@@ -272,9 +304,11 @@ void onNextPageClicked() {
         return;
     }
     // The collect lists the first page, so next page n is the search's page n + 1.
-    const std::string detail = pageDetail(std::int64_t{pageCounter} + 1, found->rows.size());
+    const std::size_t listed = found->rows.size();
+    const std::string detail = pageDetail(std::int64_t{pageCounter} + 1, listed);
     fillRows(window.超级列表框1, existing, FillKind::NextPage, std::move(found->rows));
-    showDone(window, start, existing >= 1, detail, found->cutAtZeroByte);
+    if (listed > 0) bringIntoView(window.超级列表框1, existing);
+    showDone(window, start, existing >= 1, listed, detail, found->cutAtZeroByte);
 }
 
 void onSearchClicked() {
@@ -318,8 +352,10 @@ std::string pageDetail(std::int64_t pageOrdinal, std::size_t rows) {
 }
 
 std::string failureMessage(const FetchOutcome& outcome) {
-    std::string message =
-        programText(u8"采集失败：") + programText(failureWords(outcome.failure).reason);
+    const std::string reason = programText(failureWords(outcome.failure).reason);
+    // The line is too narrow for both the failure's head and the way out.
+    if (siteLikelyUnnamed(outcome)) return reason + programText(u8"，按 Ctrl+, 设置站点");
+    std::string message = programText(u8"采集失败：") + reason;
     if (outcome.failure == FetchFailure::none) message += " " + std::to_string(outcome.httpStatus);
     return message;
 }
@@ -331,12 +367,10 @@ std::string failureDetail(const FetchOutcome& outcome, uint32_t startTicks, uint
     if (outcome.failure == FetchFailure::none)
         detail +=
             programText(u8"（HTTP ") + std::to_string(outcome.httpStatus) + programText(u8"）");
-    else if (!outcome.message.empty())
-        detail += programText(u8"（") + outsideWords(outcome.message) + programText(u8"）");
     if (!outcome.proxy.empty()) detail += programText(u8"，代理为 ") + outsideWords(outcome.proxy);
     detail += programText(u8"，耗时") + secondsText(startTicks, endTicks) + programText(u8"秒");
-    if (searchingBuildSite() && (outcome.failure == FetchFailure::couldNotConnect ||
-                                 outcome.failure == FetchFailure::hostNotFound))
-        detail += programText(u8"。按 Ctrl+, 设置搜索站点");
+    if (siteLikelyUnnamed(outcome)) detail += programText(u8"。按 Ctrl+, 设置搜索站点");
+    if (outcome.failure != FetchFailure::none && !outcome.message.empty())
+        detail += technicalDetail(outsideWords(outcome.message));
     return detail;
 }

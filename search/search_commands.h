@@ -5,8 +5,10 @@
 // through the installed wait hook but takes no input.
 //
 // While the request runs, the status line says so, with what has arrived and
-// how to cancel; once the command ends it holds the command's message alone.
-// A listed page puts its number and its rows into the status line's detail.
+// how to cancel; once the command ends it holds the command's message, and
+// beside it that a page brought no row. A listed page puts its number and its
+// rows into the status line's detail. 下一页 scrolls its first new row to the
+// top of the list; a collect shows the list from its top.
 //
 // A request failed when it brought no response, or an error status and a page
 // without rows. Then the list keeps its rows, the page box and the page
@@ -58,10 +60,13 @@ std::string progressMessage(std::uint64_t bytesReceived);
 std::string pageDetail(std::int64_t pageOrdinal, std::size_t rows);
 
 // The status line for a failed request: "采集失败：" and one short reason;
-// an error status is "站点错误" and its number.
+// an error status is "站点错误" and its number. When the site built in could
+// not be reached or did not answer in HTTP, the reason and the way out: "，按
+// Ctrl+, 设置站点".
 std::string failureMessage(const FetchOutcome& outcome);
 
 // The failure told in full, for the status line's tooltip: what happened,
-// with the host and libcurl's words, then "，耗时" + seconds + "秒". When the
-// site built in could not be reached, it adds where to name another site.
+// with the host, then "，耗时" + seconds + "秒"; where failureMessage shows the
+// way out, "。按 Ctrl+, 设置搜索站点"; last, libcurl's words as
+// "。技术细节：“…”".
 std::string failureDetail(const FetchOutcome& outcome, uint32_t startTicks, uint32_t endTicks);

@@ -20,3 +20,7 @@ std::string toProgramText(const QString& text) {
 std::string programText(std::u8string_view utf8) {
     return utf8ToGbk({reinterpret_cast<const char*>(utf8.data()), utf8.size()});
 }
+
+std::string technicalDetail(std::string_view words) {
+    return programText(u8"。技术细节：“") + std::string(words) + programText(u8"”");
+}

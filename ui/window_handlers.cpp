@@ -2,12 +2,15 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "ui/main_window.h"
 
@@ -22,11 +25,58 @@ std::span<const WindowCommand> windowCommands() {
     return commands;
 }
 
+// Disables the window's buttons and menu items once the moment has passed,
+// and enables again what it disabled when it ends.
+class CommandsLookUnavailable {
+public:
+    explicit CommandsLookUnavailable(MainWindow& window) : window_(&window) {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, &window, [this] { disable(); });
+        timer_.start(commandsLookUnavailableAfter);
+    }
+    ~CommandsLookUnavailable() { restore(); }
+    CommandsLookUnavailable(const CommandsLookUnavailable&) = delete;
+    CommandsLookUnavailable& operator=(const CommandsLookUnavailable&) = delete;
+
+private:
+    void disable() {
+        if (!window_) return;
+        focus_ = window_->focusWidget();
+        for (QPushButton* button : window_->centralWidget()->findChildren<QPushButton*>())
+            if (button->isEnabled()) {
+                button->setEnabled(false);
+                buttons_.emplace_back(button);
+            }
+        for (QAction* item : window_->右键菜单->actions())
+            if (item->isEnabled()) {
+                item->setEnabled(false);
+                items_.emplace_back(item);
+            }
+    }
+
+    void restore() {
+        for (const QPointer<QPushButton>& button : buttons_)
+            if (button) button->setEnabled(true);
+        for (const QPointer<QAction>& item : items_)
+            if (item) item->setEnabled(true);
+        // A disabled control hands its focus on; the user's place comes back.
+        if (focus_ && window_ && window_->focusWidget() != focus_)
+            focus_->setFocus(Qt::OtherFocusReason);
+    }
+
+    QPointer<MainWindow> window_;
+    QTimer timer_;
+    std::vector<QPointer<QPushButton>> buttons_;
+    std::vector<QPointer<QAction>> items_;
+    QPointer<QWidget> focus_;
+};
+
 SearchCommandScope::SearchCommandScope(MainWindow& window) : window_(window) {
-    ++window_.searchCommands_;
+    if (window_.searchCommands_++ == 0) look_ = std::make_unique<CommandsLookUnavailable>(window);
 }
 
 SearchCommandScope::~SearchCommandScope() {
+    look_.reset();
     --window_.searchCommands_;
 }
 

@@ -2,8 +2,10 @@
 // them only as routines, so the window toolkit never depends on the commands.
 #pragma once
 
+#include <chrono>
 #include <concepts>
 #include <functional>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -14,12 +16,23 @@
 
 class MainWindow;
 
+class CommandsLookUnavailable;
+
+// How long a search command holds its window before the window's commands
+// look unavailable: long enough that a fast collect does not flicker.
+inline constexpr std::chrono::milliseconds commandsLookUnavailableAfter{400};
+
 // Held by a search command on its window for as long as it runs. Its request
 // waits in a loop that keeps the window painting, and routes that bypass input
 // events (an accessibility action, a menu item's trigger) could reach a handler
 // from there; while one is held, every handler bound to that window by
 // connectEvents does nothing, so no command starts inside another. Another
 // window's handlers still run. Window thread only.
+//
+// Once the outermost hold has lasted commandsLookUnavailableAfter, the
+// window's buttons and menu items are disabled, so that they look as
+// unavailable as they are; they come back, with the focus where it was, when
+// that hold ends.
 class SearchCommandScope {
 public:
     explicit SearchCommandScope(MainWindow& window);
@@ -29,6 +42,7 @@ public:
 
 private:
     MainWindow& window_;
+    std::unique_ptr<CommandsLookUnavailable> look_;  // the outermost hold's only
 };
 
 // One event's routine. It has no empty state: there is no default constructor,

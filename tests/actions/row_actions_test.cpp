@@ -264,7 +264,7 @@ TEST_F(RowActionsTest, OnlyDownloadLinksReachTheOpenerAsThePageMeantThem) {
         if (c.handed.empty()) {
             EXPECT_EQ(statusLine(), notOpened + c.refusal);
         } else {
-            EXPECT_EQ(statusLine(), "");
+            EXPECT_EQ(statusLine(), "已打开链接");
             expected.push_back(c.handed);
         }
     }
@@ -273,6 +273,61 @@ TEST_F(RowActionsTest, OnlyDownloadLinksReachTheOpenerAsThePageMeantThem) {
     std::sort(handed.begin(), handed.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(handed, expected);
+}
+
+// A copy or a hand-off, from every place the user reaches it, says so at
+// once; a moment later the status line holds the command's message and its
+// detail again, never a refusal shown before the good outcome.
+TEST_F(RowActionsTest, AGoodOutcomeIsConfirmedThenGivesWayToTheCommandsMessage) {
+    showLinks({"magnet:?dn=a\x1b[31mb", link1});
+    const auto selectGood = [this] { list->selectRow(1); };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::string confirmation;
+    };
+    const Case cases[] = {
+        {"复制下载地址",
+         [&] {
+             selectGood();
+             window().复制下载地址->trigger();
+         },
+         "已复制下载地址"},
+        {"Ctrl+C",
+         [&] {
+             selectGood();
+             QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+         },
+         "已复制下载地址"},
+        {"迅雷下载", [this] { download(1); }, "已打开链接"},
+        {"Enter",
+         [&] {
+             selectGood();
+             QTest::keyClick(list, Qt::Key_Return);
+         },
+         "已打开链接"},
+        {"double click",
+         [this] {
+             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                                list->visualRect(list->model()->index(1, numberColumn)).center());
+         },
+         "已打开链接"},
+    };
+    const QString message = u"此次采集共耗时0.25秒"_s;
+    const QString detail = u"第 1 页，2 条结果"_s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setText(window().标签2, toProgramText(message));
+        setDetail(window().标签2, toProgramText(detail));
+        download(0);
+        EXPECT_EQ(statusLine(), notOpened + "含控制字符");
+        c.act();
+        EXPECT_EQ(statusLine(), c.confirmation);
+        QTRY_COMPARE_WITH_TIMEOUT(window().标签2->text(), message, 30'000);
+        EXPECT_EQ(window().标签2->toolTip(), detail);
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), link1);
+    EXPECT_EQ(opener.linksOnceArrived(3), std::vector<std::string>(3, link1));
 }
 
 TEST_F(RowActionsTest, EachSupportButtonHandsItsChatLinkAsWritten) {
@@ -286,20 +341,22 @@ TEST_F(RowActionsTest, EachSupportButtonHandsItsChatLinkAsWritten) {
 }
 
 // A launch returns at once, whatever the opener does; its failure is told
-// when the opener ends. Success leaves the status line alone.
+// when the opener ends. Success is confirmed for a moment, and then the
+// status line holds what it held before.
 TEST_F(RowActionsTest, TheOpenerRunsBesideTheWindowAndItsFailureIsTold) {
     fillLinks(list, {link1});
     setText(window().标签2, "kept");
     opener.hold();
     download(0);
+    EXPECT_EQ(statusLine(), "已打开链接");
     ASSERT_EQ(opener.linksOnceArrived(1), std::vector<std::string>{link1});
-    EXPECT_EQ(statusLine(), "kept") << "the window waited for the opener";
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(statusLine()), u"kept"_s, 30'000);
     opener.setExitCode(3);
     opener.release();
     QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(statusLine()),
                               QString::fromStdString(noProgram), 30'000);
-    EXPECT_NE(window().标签2->toolTip().toStdString().find("xdg-open exited with 3"),
-              std::string::npos);
+    EXPECT_EQ(window().标签2->toolTip().toStdString(),
+              "系统中没有能打开此链接的程序。技术细节：“xdg-open exited with 3”");
 
     setText(window().标签2, "kept");
     opener.setExitCode(0);
@@ -307,6 +364,7 @@ TEST_F(RowActionsTest, TheOpenerRunsBesideTheWindowAndItsFailureIsTold) {
     opener.linksOnceArrived(2);
     download(0);
     opener.linksOnceArrived(3);
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(statusLine()), u"kept"_s, 30'000);
     // An exit seen after the record was written; give it the time a failure had.
     QTest::qWait(200);
     EXPECT_EQ(statusLine(), "kept");

@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -14,9 +15,11 @@
 #include <functional>
 #include <list>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 
+#include "build_config.h"
 #include "net/fetch_url.h"
 #include "search/search_address.h"
 #include "search/search_commands.h"
@@ -26,6 +29,7 @@
 #include "tools/demo-site/demo_pages.h"
 #include "ui/result_list.h"
 #include "ui/toolkit.h"
+#include "ui/window_handlers.h"
 
 namespace {
 
@@ -44,6 +48,15 @@ bool isElapsedMessage(const std::string& text) {
     const std::string tail = "秒";
     return text.size() > head.size() + tail.size() && text.starts_with(head) &&
            text.ends_with(tail);
+}
+
+// The elapsed message that `text` starts with, or "" when it starts with none.
+std::string elapsedHead(const std::string& text) {
+    const std::string tail = "秒";
+    const std::size_t end = text.find(tail);
+    if (end == std::string::npos) return "";
+    std::string head = text.substr(0, end + tail.size());
+    return isElapsedMessage(head) ? head : "";
 }
 
 void serveDemo(httplib::Server& server) {
@@ -312,7 +325,8 @@ TEST_F(CommandsTest, PageWithoutRows) {
     EXPECT_EQ(rows(), 80);
     EXPECT_EQ(pageBox(), "4");
     EXPECT_EQ(requestedPaths().back(), encodedKeyword + "/4");
-    EXPECT_TRUE(isElapsedMessage(statusLine())) << "a non-empty list still gets the message";
+    EXPECT_EQ(statusLine(), elapsedHead(statusLine()) + "，没有结果")
+        << "a non-empty list still gets the message, and beside it what the page brought";
     EXPECT_EQ(statusDetail(), "第 5 页没有结果");
 }
 
@@ -325,8 +339,61 @@ TEST_F(CommandsTest, CollectWithZeroMatchesEmptiesTheList) {
     click(window().采集按钮);
     EXPECT_EQ(rows(), 0);
     EXPECT_EQ(pageBox(), "1");
-    EXPECT_TRUE(isElapsedMessage(statusLine())) << statusLine();
+    EXPECT_EQ(statusLine(), elapsedHead(statusLine()) + "，没有结果");
     EXPECT_EQ(statusDetail(), "第 1 页没有结果");
+}
+
+// Where the window definition writes nothing (a next page on an empty list),
+// the page's own sentence says it brought no row.
+TEST_F(CommandsTest, NextPageWithoutRowsOnAnEmptyListSaysSo) {
+    serve([](httplib::Server& server) {
+        server.Get(R"(/s/.*)", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<html><body>nothing found</body></html>", "text/html");
+        });
+    });
+    click(window().下一页按钮);
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(statusLine(), "第 2 页没有结果");
+    EXPECT_EQ(statusDetail(), "第 2 页没有结果");
+}
+
+// 下一页 brings its first new row into view without selecting it; a collect
+// shows the list from its top.
+TEST_F(CommandsTest, NextPageScrollsItsFirstNewRowIntoView) {
+    serve(serveDemo);
+    ResultList* list = window().超级列表框1;
+    const auto inView = [list](int row) {
+        const QRect place = list->visualRect(list->model()->index(row, numberColumn));
+        return !place.isEmpty() && list->viewport()->rect().contains(place);
+    };
+    click(window().采集按钮);
+    ASSERT_FALSE(inView(19)) << "the list shows a whole page: nothing to scroll";
+    list->selectRow(2);
+    for (const int firstNew : {20, 40}) {
+        SCOPED_TRACE(firstNew);
+        click(window().下一页按钮);
+        ASSERT_EQ(rows(), firstNew + 20);
+        EXPECT_TRUE(inView(firstNew));
+        EXPECT_EQ(currentRow(list), 2);
+        EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1);
+    }
+    click(window().采集按钮);
+    EXPECT_TRUE(inView(0));
+    EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->minimum());
+}
+
+// A copy is confirmed at once, then the collect's message and detail return.
+TEST_F(CommandsTest, CopyIsConfirmedThenTheCommandsMessageReturns) {
+    serve(serveDemo);
+    click(window().采集按钮);
+    const std::string message = statusLine();
+    ASSERT_TRUE(isElapsedMessage(message)) << message;
+    window().超级列表框1->selectRow(1);
+    QTest::keyClick(window().超级列表框1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(statusLine(), "已复制下载地址");
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(statusLine()), QString::fromStdString(message),
+                              30'000);
+    EXPECT_EQ(statusDetail(), "第 1 页，20 条结果");
 }
 
 // Each failing site, met by a collect and then by a next page after two good
@@ -349,6 +416,7 @@ TEST_F(CommandsTest, FailedRequestKeepsTheListAndNamesTheReason) {
             });
         });
     };
+    const std::regex timedSentence(".*，耗时[0-9.]+秒(。技术细节：“.+”)?");
     const RequestBounds saved = requestBounds();
     const Case cases[] = {
         {"refused port", [this] { serveNothing(); }, "无法连接", "无法连接到 ", false},
@@ -386,8 +454,8 @@ TEST_F(CommandsTest, FailedRequestKeepsTheListAndNamesTheReason) {
             EXPECT_EQ(statusLine(), "采集失败：" + c.reason);
             const std::string detail = statusDetail();
             EXPECT_TRUE(detail.starts_with(c.detailHead + host)) << detail;
-            EXPECT_NE(detail.find("，耗时"), std::string::npos) << detail;
-            EXPECT_TRUE(detail.ends_with("秒")) << detail;
+            // The program's sentence, then the client's own words, if any, quoted after it.
+            EXPECT_TRUE(std::regex_match(detail, timedSentence)) << detail;
         }
         if (c.siteSeesRequests) {
             const std::vector<std::string> paths = requestedPaths();
@@ -521,6 +589,28 @@ TEST_F(CommandsTest, WaitMessagesFitTheStatusLine) {
                                       std::uint64_t{bounds.maxBodyBytes}}) {
         const QString message = toQString(progressMessage(bytes));
         EXPECT_LE(metrics.horizontalAdvance(message), room) << message.toStdString();
+    }
+}
+
+// What a command leaves in the status line fits it whole too: the way out of
+// an unreachable build site, and a page without rows beside a time.
+TEST_F(CommandsTest, OutcomeLinesFitTheStatusLine) {
+    const QFontMetrics metrics(window().标签2->font());
+    const int room = window().标签2->contentsRect().width();
+    const std::string testSite = searchHost;
+    searchHost = buildConfig::searchHost;
+    const bool atBuildSite = searchingBuildSite();
+    std::vector<std::string> lines;
+    for (const FetchFailure failure :
+         {FetchFailure::couldNotConnect, FetchFailure::hostNotFound, FetchFailure::notHttp})
+        lines.push_back(failureMessage({failure, 0, "127.0.0.1:8765", "words"}));
+    searchHost = testSite;
+    ASSERT_TRUE(atBuildSite);
+    lines.push_back(elapsedMessage(0, 99'999) + programText(u8"，没有结果"));
+    for (const std::string& line : lines) {
+        const QString shown = toQString(line);
+        EXPECT_TRUE(shown.contains(u"Ctrl+,") || shown.contains(u"没有结果")) << gbkToUtf8(line);
+        EXPECT_LE(metrics.horizontalAdvance(shown), room) << gbkToUtf8(line);
     }
 }
 
@@ -681,6 +771,95 @@ TEST_F(CommandsTest, WindowPaintsButTakesNoInputWhileARequestRuns) {
     EXPECT_EQ(requestedPaths().size(), 1u);
     EXPECT_EQ(rows(), 20);
     EXPECT_EQ(pageCounter, 0);
+}
+
+// The enabled state of the window's commands, each change recorded in order.
+class CommandStates : public QObject {
+public:
+    explicit CommandStates(MainWindow& window) : window_(window) {
+        for (QPushButton* button : buttons()) button->installEventFilter(this);
+        for (QAction* item : window_.右键菜单->actions())
+            QObject::connect(item, &QAction::enabledChanged, this,
+                             [this](bool enabled) { changes.push_back(enabled); });
+    }
+    bool allEnabled() const { return count(true) == total(); }
+    bool allDisabled() const { return count(false) == total(); }
+
+    std::vector<bool> changes;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange)
+            changes.push_back(static_cast<QWidget*>(watched)->isEnabled());
+        return false;
+    }
+
+private:
+    QList<QPushButton*> buttons() const {
+        return window_.centralWidget()->findChildren<QPushButton*>();
+    }
+    int total() const { return int(buttons().size() + window_.右键菜单->actions().size()); }
+    int count(bool enabled) const {
+        int n = 0;
+        for (const QPushButton* button : buttons()) n += button->isEnabled() == enabled;
+        for (const QAction* item : window_.右键菜单->actions()) n += item->isEnabled() == enabled;
+        return n;
+    }
+
+    MainWindow& window_;
+};
+
+// A request held open by the site: after a moment the buttons and menu items
+// look unavailable, Escape still cancels, and when the command ends, however
+// it ends, they are back, with the focus on the button that was pressed.
+TEST_F(CommandsTest, CommandsLookUnavailableDuringALongerWait) {
+    struct Case {
+        const char* what;
+        std::function<void()> end;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"the site answers", [this] { releaseSilence(); }, "第 2 页没有结果"},
+        {"Escape", [this] { QTest::keyClick(&window(), Qt::Key_Escape); }, "采集失败：已取消"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        serveSilence();
+        CommandStates states(window());
+        bool disabledSeen = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &window(), [&] {
+            if (disabledSeen || !states.allDisabled()) return;
+            disabledSeen = true;
+            c.end();
+        });
+        watch.start(20);
+        window().下一页按钮->setFocus();
+        QTest::keyClick(window().下一页按钮, Qt::Key_Space);
+        watch.stop();
+        EXPECT_TRUE(disabledSeen);
+        EXPECT_EQ(statusLine(), c.outcome);
+        EXPECT_TRUE(states.allEnabled());
+        EXPECT_EQ(window().focusWidget(), window().下一页按钮);
+    }
+}
+
+// A collect over before the moment never changes how the commands look: no
+// flicker. The machine may be too busy for a fast collect; only collects that
+// were over in time are held to it, and every collect leaves them enabled.
+TEST_F(CommandsTest, AFastCollectLeavesTheCommandsEnabledThroughout) {
+    serve(serveDemo);
+    click(window().采集按钮);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        CommandStates states(window());
+        const auto took = timeToClick(window().采集按钮);
+        ASSERT_EQ(rows(), 20);
+        if (took < commandsLookUnavailableAfter) {
+            EXPECT_TRUE(states.changes.empty());
+        }
+        EXPECT_TRUE(states.allEnabled());
+    }
 }
 
 // Closing cancels the request; the command still ends with the window (as a

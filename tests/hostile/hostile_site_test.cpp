@@ -385,7 +385,7 @@ protected:
             if (row.handedLink.empty()) {
                 EXPECT_EQ(statusLine().rfind("未打开链接：", 0), 0u) << statusLine();
             } else {
-                EXPECT_EQ(statusLine(), "");
+                EXPECT_EQ(statusLine(), "已打开链接");
                 expected.push_back(row.handedLink);
             }
         }

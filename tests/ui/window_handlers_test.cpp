@@ -233,6 +233,39 @@ TEST_F(WindowEventsTest, NoHandlerRunsWhileASearchCommandRuns) {
     EXPECT_EQ(calls.size(), 11u);
 }
 
+// A hold that lasts past the moment disables the window's buttons and menu
+// items; they come back when the outermost hold ends, with the focus where it
+// was, and a control disabled before the hold stays disabled.
+TEST_F(WindowEventsTest, AHeldWindowsCommandsLookUnavailableAfterAMoment) {
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    window().按钮2->setEnabled(false);
+    window().采集按钮->setFocus();
+    const QList<QPushButton*> buttons = window().centralWidget()->findChildren<QPushButton*>();
+    const QList<QAction*> items = window().右键菜单->actions();
+    ASSERT_FALSE(items.isEmpty());
+    const auto enabledCount = [&] {
+        int n = 0;
+        for (const QPushButton* button : buttons) n += button->isEnabled();
+        for (const QAction* item : items) n += item->isEnabled();
+        return n;
+    };
+    const int enabledBefore = enabledCount();
+    ASSERT_EQ(enabledBefore, buttons.size() - 1 + items.size());
+    {
+        const SearchCommandScope outer(window());
+        {
+            const SearchCommandScope inner(window());
+            QTRY_COMPARE_WITH_TIMEOUT(enabledCount(), 0, 30'000);
+        }
+        EXPECT_EQ(enabledCount(), 0) << "the outer hold still runs";
+        EXPECT_NE(window().focusWidget(), window().采集按钮);
+    }
+    EXPECT_EQ(enabledCount(), enabledBefore);
+    EXPECT_FALSE(window().按钮2->isEnabled());
+    EXPECT_EQ(window().focusWidget(), window().采集按钮);
+}
+
 // A search command holds only its own window: the handlers of another window
 // still run, whichever of the two is held.
 TEST(SearchCommandScopeTest, HoldsOnlyItsOwnWindow) {
