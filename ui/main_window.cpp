@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QShortcut>
@@ -272,6 +273,7 @@ QWidget* MainWindow::clientArea() const {
 
 void MainWindow::fitScreen() {
     layout()->activate();
+    fittedFrame_ = frameGeometry().size() - size();
     // What the window takes besides the client frame: the menu bar, and the
     // title bar and borders where the platform knows them.
     const QSize besides = frameGeometry().size() - clientFrame_->size();
@@ -279,11 +281,43 @@ void MainWindow::fitScreen() {
     layout()->activate();
 }
 
+namespace {
+
+// `start` moved as little as it takes for `length` to lie within [low, low + room).
+int keptWithin(int start, int length, int low, int room) {
+    return std::max(low, std::min(start, low + room - length));
+}
+
+}  // namespace
+
+void MainWindow::keepOnScreen() {
+    const QRect room = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QPoint within(keptWithin(frame.x(), frame.width(), room.x(), room.width()),
+                        keptWithin(frame.y(), frame.height(), room.y(), room.height()));
+    if (within != frame.topLeft()) move(within);
+}
+
+void MainWindow::refit() {
+    fitScreen();
+    keepOnScreen();
+}
+
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // Fitted once the new style has reached the menu bar as well.
     if (event->type() == QEvent::StyleChange)
-        QMetaObject::invokeMethod(this, &MainWindow::fitScreen, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MainWindow::refit, Qt::QueuedConnection);
+    if (event->type() == QEvent::ActivationChange) refitForANewFrame();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    refitForANewFrame();
+}
+
+void MainWindow::refitForANewFrame() {
+    if (isVisible() && frameGeometry().size() - size() != fittedFrame_) refit();
 }
 
 void MainWindow::createControls() {

@@ -95,7 +95,11 @@ public:
 
     // Sizes the window to the room its screen leaves: the whole client area
     // where it fits, otherwise as much as fits, the rest reached by scrolling.
+    // Done again when the window manager's frame becomes known.
     void fitScreen();
+    // Moves the window as little as it takes to lie within the screen's room,
+    // title bar included.
+    void keepOnScreen();
 
     OneLineLabel* 标签2 = nullptr;
     QPushButton* 搜索按钮 = nullptr;
@@ -127,6 +131,9 @@ public:
 protected:
     // A theme switch changes the menu bar's height, and with it the room left.
     void changeEvent(QEvent* event) override;
+    // The window manager's frame is known only once the window is shown: by
+    // the time it is activated, or moved.
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     friend class SearchCommandScope;
@@ -138,6 +145,9 @@ private:
     void createKeys();
     void setUpTabOrder();
     void fixSize();
+    void refit();
+    // Fits again when the window manager's frame has changed since the last fit.
+    void refitForANewFrame();
 
     OneLineLabel* createLabel(const QString& name, QRect place, const QString& caption,
                               QColor colour);
@@ -145,6 +155,8 @@ private:
     QLineEdit* createEditBox(const QString& name, QRect place);
 
     ClientFrame* clientFrame_ = nullptr;
+    // The title bar and borders the last fit counted.
+    QSize fittedFrame_;
     // The search commands holding this window: a count, so that holds may nest.
     int searchCommands_ = 0;
 };

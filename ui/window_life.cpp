@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QScreen>
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -15,23 +14,16 @@
 
 namespace {
 
-// `start` moved as little as it takes for `length` to lie within [low, low + room).
-int keptWithin(int start, int length, int low, int room) {
-    return std::max(low, std::min(start, low + room - length));
-}
-
 // Centred on the screen, and whole within the room the desktop leaves (panels
 // aside), title bar included: sized down to that room where it is too large.
 void placeOnScreen(MainWindow& window) {
     window.winId();  // a native window knows its frame, so the outer size is measured
     window.fitScreen();
     const QRect screen = window.screen()->geometry();
-    const QRect room = window.screen()->availableGeometry();
     const QSize outer = window.frameGeometry().size();
-    const int x = screen.x() + (screen.width() - outer.width()) / 2;
-    const int y = screen.y() + (screen.height() - outer.height()) / 2;
-    window.move(keptWithin(x, outer.width(), room.x(), room.width()),
-                keptWithin(y, outer.height(), room.y(), room.height()));
+    window.move(screen.x() + (screen.width() - outer.width()) / 2,
+                screen.y() + (screen.height() - outer.height()) / 2);
+    window.keepOnScreen();
 }
 
 // The window's life: the window loaded and the hooks to run once the message
