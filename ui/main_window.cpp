@@ -7,7 +7,9 @@
 #include <QKeySequence>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QShortcut>
 #include <QStringList>
 #include <QStyle>
@@ -17,6 +19,7 @@
 #include <utility>
 
 #include "build_config.h"
+#include "ui/client_frame.h"
 #include "ui/window_commands.h"
 
 using namespace Qt::StringLiterals;
@@ -25,6 +28,7 @@ namespace {
 
 const QColor red(255, 0, 0);
 const QColor black(0, 0, 0);
+const QColor white(255, 255, 255);
 
 // The area below the menu bar.
 constexpr QSize clientSize(1030, 505);
@@ -74,6 +78,13 @@ public:
     explicit OneLineLabelAccessible(OneLineLabel* label)
         : QAccessibleWidget(label, QAccessible::StaticText) {}
 
+    // Asked each time: the interface may be made before the label is told it
+    // is a status line.
+    QAccessible::Role role() const override {
+        const auto* label = static_cast<const OneLineLabel*>(widget());
+        return label->isStatusLine() ? QAccessible::StatusBar : QAccessible::StaticText;
+    }
+
     QString text(QAccessible::Text kind) const override {
         if (kind != QAccessible::Name) return QAccessibleWidget::text(kind);
         const auto* label = static_cast<const OneLineLabel*>(widget());
@@ -122,7 +133,28 @@ constexpr double readableContrast = 4.5;
 QColor readableBlack(QColor background, QColor paletteText) {
     if (contrast(black, background) >= readableContrast) return black;
     if (contrast(paletteText, background) >= readableContrast) return paletteText;
-    return QColor(255, 255, 255);
+    return white;
+}
+
+// `colour` moved toward `target` by `share` (0 to 1).
+QColor blend(QColor colour, QColor target, double share) {
+    const auto mix = [share](double from, double to) { return from + (to - from) * share; };
+    return QColor::fromRgbF(float(mix(colour.redF(), target.redF())),
+                            float(mix(colour.greenF(), target.greenF())),
+                            float(mix(colour.blueF(), target.blueF())));
+}
+
+// The colour where it can be read on `background`; else the nearest shade of
+// it toward black on a light background, toward white on a dark one.
+QColor readableShade(QColor colour, QColor background) {
+    const QColor target =
+        contrast(black, background) >= contrast(white, background) ? black : white;
+    constexpr int steps = 255;
+    for (int step = 0; step <= steps; ++step) {
+        const QColor shade = blend(colour, target, double(step) / steps);
+        if (contrast(shade, background) >= readableContrast) return shade;
+    }
+    return target;
 }
 
 // Enter or Return on a focused button presses it, as Space does; the buttons
@@ -167,18 +199,23 @@ void OneLineLabel::setDefinedColour(QColor colour) {
 
 void OneLineLabel::applyColour() {
     if (!definedColour_.isValid()) return;
-    QColor wanted = definedColour_;
-    if (wanted == black) {
+    // The label draws no background of its own: the window's shows through.
+    const QColor background = palette().color(QPalette::Window);
+    QColor wanted;
+    if (definedColour_ == black) {
         // The label's own text colour is overridden; the surrounding one is the palette's.
         const QPalette surrounding =
             parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
-        wanted = readableBlack(palette().color(QPalette::Window),
-                               surrounding.color(QPalette::WindowText));
+        wanted = readableBlack(background, surrounding.color(QPalette::WindowText));
+    } else {
+        wanted = readableShade(definedColour_, background);
     }
     if (palette().color(QPalette::WindowText) == wanted &&
         palette().isBrushSet(QPalette::Active, QPalette::WindowText))
         return;
-    QPalette colours = palette();
+    // Only the text colour is the label's own: the background and the rest
+    // keep following the window's palette, so a later change reaches them.
+    QPalette colours;
     colours.setColor(QPalette::WindowText, wanted);
     setPalette(colours);
 }
@@ -226,13 +263,67 @@ void MainWindow::setUpFrame() {
                    Qt::WindowCloseButtonHint);
     setContextMenuPolicy(Qt::NoContextMenu);
     setFont(guiFont(font()));
-    setCentralWidget(new QWidget(this));
-    centralWidget()->setFixedSize(clientSize);
+    clientFrame_ = new ClientFrame(clientSize, this);
+    setCentralWidget(clientFrame_);
+}
+
+QWidget* MainWindow::clientArea() const {
+    return clientFrame_->client();
+}
+
+void MainWindow::fitScreen() {
+    layout()->activate();
+    fittedFrame_ = frameGeometry().size() - size();
+    // What the window takes besides the client frame: the menu bar, and the
+    // title bar and borders where the platform knows them.
+    const QSize besides = frameGeometry().size() - clientFrame_->size();
+    clientFrame_->setRoom(screen()->availableGeometry().size() - besides);
+    layout()->activate();
+}
+
+namespace {
+
+// `start` moved as little as it takes for `length` to lie within [low, low + room).
+int keptWithin(int start, int length, int low, int room) {
+    return std::max(low, std::min(start, low + room - length));
+}
+
+}  // namespace
+
+void MainWindow::keepOnScreen() {
+    const QRect room = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QPoint within(keptWithin(frame.x(), frame.width(), room.x(), room.width()),
+                        keptWithin(frame.y(), frame.height(), room.y(), room.height()));
+    if (within != frame.topLeft()) move(within);
+}
+
+void MainWindow::refit() {
+    fitScreen();
+    keepOnScreen();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Fitted once the new style has reached the menu bar as well.
+    if (event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(this, &MainWindow::refit, Qt::QueuedConnection);
+    if (event->type() == QEvent::ActivationChange) refitForANewFrame();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    refitForANewFrame();
+}
+
+void MainWindow::refitForANewFrame() {
+    if (isVisible() && frameGeometry().size() - size() != fittedFrame_) refit();
 }
 
 void MainWindow::createControls() {
     标签2 = createLabel(u"标签2"_s, {17, 8, 272, 24}, {}, red);
     标签2->setFont(statusFont(font()));
+    标签2->setStatusLine(true);
     搜索按钮 = createButton(u"搜索按钮"_s, {304, 3, 96, 32}, u"搜索"_s);
     搜索按钮->hide();
     搜索编辑框 = createEditBox(u"搜索编辑框"_s, {8, 40, 288, 32});
@@ -247,11 +338,11 @@ void MainWindow::createControls() {
                         supportLabelText(buildConfig::supportAccount1), red);
     标签6 = createLabel(u"标签6"_s, {893, 53, 88, 16},
                         supportLabelText(buildConfig::supportAccount2), red);
-    超级列表框1 = new ResultList(centralWidget());
+    超级列表框1 = new ResultList(clientArea());
     超级列表框1->setObjectName(u"超级列表框1"_s);
     超级列表框1->setGeometry(8, 88, 1008, 400);
     标签3 = createLabel(u"标签3"_s, {263, 489, 545, 15}, noticeText(), red);
-    超文本浏览框1 = new BrowserBox(centralWidget());
+    超文本浏览框1 = new BrowserBox(clientArea());
     超文本浏览框1->setObjectName(u"超文本浏览框1"_s);
     超文本浏览框1->setGeometry(792, 336, 32, 40);
     超文本浏览框1->hide();
@@ -311,7 +402,7 @@ void MainWindow::fixSize() {
 
 OneLineLabel* MainWindow::createLabel(const QString& name, QRect place, const QString& caption,
                                       QColor colour) {
-    auto* label = new OneLineLabel(centralWidget());
+    auto* label = new OneLineLabel(clientArea());
     label->setObjectName(name);
     label->setGeometry(place);
     label->setText(caption);
@@ -320,7 +411,7 @@ OneLineLabel* MainWindow::createLabel(const QString& name, QRect place, const QS
 }
 
 QPushButton* MainWindow::createButton(const QString& name, QRect place, const QString& caption) {
-    auto* button = new QPushButton(caption, centralWidget());
+    auto* button = new QPushButton(caption, clientArea());
     button->setObjectName(name);
     button->setGeometry(place);
     button->setAutoDefault(false);
@@ -330,7 +421,7 @@ QPushButton* MainWindow::createButton(const QString& name, QRect place, const QS
 }
 
 QLineEdit* MainWindow::createEditBox(const QString& name, QRect place) {
-    auto* editBox = new QLineEdit(centralWidget());
+    auto* editBox = new QLineEdit(clientArea());
     editBox->setObjectName(name);
     editBox->setGeometry(place);
     QPalette colours = editBox->palette();

@@ -19,6 +19,7 @@
 
 #include "ui/result_list.h"
 
+class ClientFrame;
 class SearchCommandScope;
 
 // A label that always draws its caption on one line, like a static control with
@@ -33,10 +34,16 @@ public:
     // The caption as drawn: text() with its carriage returns and line feeds left out.
     QString displayText() const;
 
-    // The colour the definition gives the caption. Red stays red; black gives
-    // way to the palette's text colour (or white) where the background is too
-    // dark for it to be read.
+    // The colour the definition gives the caption, kept wherever it can be
+    // read on the background drawn. Where it cannot, black gives way to the
+    // palette's text colour (or white); any other colour, such as red, takes a
+    // darker or lighter shade of itself, only as far as it takes to be read.
     void setDefinedColour(QColor colour);
+
+    // A status line: read by screen readers as a status bar, which tells them
+    // when its text changes.
+    void setStatusLine(bool statusLine) { statusLine_ = statusLine; }
+    bool isStatusLine() const { return statusLine_; }
 
     // What a screen reader reads while the caption is blank; the accessible
     // description stays free for the detail behind a caption.
@@ -52,6 +59,7 @@ private:
 
     QString blankName_;
     QColor definedColour_;
+    bool statusLine_ = false;
 };
 
 // The hidden box that only hands addresses on: setting its address "navigates",
@@ -82,6 +90,17 @@ class MainWindow : public QMainWindow {
 public:
     explicit MainWindow(QWidget* parent = nullptr);
 
+    // The fixed area below the menu bar that holds the controls.
+    QWidget* clientArea() const;
+
+    // Sizes the window to the room its screen leaves: the whole client area
+    // where it fits, otherwise as much as fits, the rest reached by scrolling.
+    // Done again when the window manager's frame becomes known.
+    void fitScreen();
+    // Moves the window as little as it takes to lie within the screen's room,
+    // title bar included.
+    void keepOnScreen();
+
     OneLineLabel* 标签2 = nullptr;
     QPushButton* 搜索按钮 = nullptr;
     QLineEdit* 搜索编辑框 = nullptr;
@@ -109,6 +128,13 @@ public:
     // handlers do nothing meanwhile.
     bool searchCommandRunning() const { return searchCommands_ > 0; }
 
+protected:
+    // A theme switch changes the menu bar's height, and with it the room left.
+    void changeEvent(QEvent* event) override;
+    // The window manager's frame is known only once the window is shown: by
+    // the time it is activated, or moved.
+    void moveEvent(QMoveEvent* event) override;
+
 private:
     friend class SearchCommandScope;
 
@@ -119,12 +145,18 @@ private:
     void createKeys();
     void setUpTabOrder();
     void fixSize();
+    void refit();
+    // Fits again when the window manager's frame has changed since the last fit.
+    void refitForANewFrame();
 
     OneLineLabel* createLabel(const QString& name, QRect place, const QString& caption,
                               QColor colour);
     QPushButton* createButton(const QString& name, QRect place, const QString& caption);
     QLineEdit* createEditBox(const QString& name, QRect place);
 
+    ClientFrame* clientFrame_ = nullptr;
+    // The title bar and borders the last fit counted.
+    QSize fittedFrame_;
     // The search commands holding this window: a count, so that holds may nest.
     int searchCommands_ = 0;
 };

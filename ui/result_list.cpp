@@ -3,16 +3,18 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStringView>
 #include <QStyle>
-#include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <array>
 #include <utility>
 
+#include "text/link_text.h"
 #include "ui/program_text.h"
 
 namespace {
@@ -104,27 +106,47 @@ bool ResultModel::holds(int row, int column) const {
     return row >= 0 && row < int(rows_.size()) && column >= 0 && column < listColumnCount;
 }
 
-namespace {
-
-// Names keep their start and their end (resolution, release group) in sight.
-class MiddleElidingDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->textElideMode = Qt::ElideMiddle;
-    }
-};
-
-}  // namespace
-
 ResultList::ResultList(QWidget* parent) : QTableView(parent), model_(new ResultModel(this)) {
     setModel(model_);
     setUpColumns();
     setUpRows();
     setUpLook();
+}
+
+QModelIndex ResultList::cellOfRow(int row) const {
+    const int column = currentIndex().column();
+    return model_->index(row, column > labelColumn ? column : int(nameColumn));
+}
+
+QModelIndex ResultList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const int rows = model_->rowCount();
+    if (rows == 0) return {};
+    // From no current row, any key starts at the first row.
+    if (!currentIndex().isValid()) return model_->index(0, nameColumn);
+    switch (action) {
+        case MoveHome:
+            return cellOfRow(0);
+        case MoveEnd:
+            return cellOfRow(rows - 1);
+        default:
+            break;
+    }
+    const QModelIndex moved = QTableView::moveCursor(action, modifiers);
+    // Left from the first column with a text would land in the label column: it stays.
+    if (moved.isValid() && moved.column() == labelColumn) return cellOfRow(moved.row());
+    return moved;
+}
+
+void ResultList::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    const bool byKeyboard = event->reason() == Qt::TabFocusReason ||
+                            event->reason() == Qt::BacktabFocusReason ||
+                            event->reason() == Qt::ShortcutFocusReason;
+    if (!byKeyboard || model_->rowCount() == 0 || selectionModel()->hasSelection()) return;
+    const int row = currentIndex().isValid() ? currentIndex().row() : 0;
+    selectionModel()->setCurrentIndex(
+        model_->index(row, nameColumn),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void ResultList::mouseReleaseEvent(QMouseEvent* event) {
@@ -170,6 +192,18 @@ void ResultList::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+namespace {
+
+// A link as the copy command puts it on the clipboard: its character references
+// decoded, its controls and bidirectional marks left out.
+QString linkAsCopied(const QString& cellText) {
+    const QByteArray link = cellText.toUtf8();
+    return QString::fromStdString(withoutUnsafeCharacters(
+        decodeCharacterReferences({link.data(), std::size_t(link.size())})));
+}
+
+}  // namespace
+
 bool ResultList::viewportEvent(QEvent* event) {
     if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);
@@ -181,7 +215,11 @@ bool ResultList::viewportEvent(QEvent* event) {
         (index.column() == nameColumn || index.column() == linkColumn) &&
         fontMetrics().horizontalAdvance(text) > columnWidth(index.column()) - 2 * margin;
     if (cut) {
-        QToolTip::showText(help->globalPos(), text.left(tooltipCharacters), viewport(),
+        const QString shown = index.column() == linkColumn ? linkAsCopied(text) : text;
+        // Written out as rich text, so that a '<' in a name or link is shown as
+        // itself and never read as markup.
+        QToolTip::showText(help->globalPos(),
+                           Qt::convertFromPlainText(shown.left(tooltipCharacters)), viewport(),
                            visualRect(index));
     } else {
         QToolTip::hideText();
@@ -200,7 +238,6 @@ void ResultList::setUpColumns() {
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int column = 0; column < listColumnCount; ++column)
         header->resizeSection(column, columnWidths[column]);
-    setItemDelegateForColumn(nameColumn, new MiddleElidingDelegate(this));
     setSortingEnabled(false);
 }
 
@@ -217,6 +254,9 @@ void ResultList::setUpRows() {
     // Tab moves on to the next control instead of walking the cells.
     setTabKeyNavigation(false);
     setWordWrap(false);
+    // A name keeps its start and end (resolution, release group) in sight, a
+    // link its scheme and its trackers.
+    setTextElideMode(Qt::ElideMiddle);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Right clicks belong to the list's own event; no context menu of the parent.
     setContextMenuPolicy(Qt::PreventContextMenu);

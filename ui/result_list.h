@@ -86,16 +86,27 @@ signals:
     void rowActivated();
 
 protected:
+    // The keys move the current row, with the whole row selected; the current
+    // cell is never the label column, which has no width and holds no name.
+    // Home and End go to the first and last row.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    // Entered by the keyboard with no row selected, the list selects its first
+    // row, so that the keys move on from a row the user sees.
+    void focusInEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // A name or link cut short by its column shows its whole text as a tooltip.
+    // A name or link cut short by its column shows its whole text as a tooltip,
+    // a link as the copy command gives it.
     bool viewportEvent(QEvent* event) override;
 
 private:
     void setUpColumns();
     void setUpRows();
     void setUpLook();
+    // The cell of `row` in the current column, or in the name column while the
+    // current cell is in none or in the label column.
+    QModelIndex cellOfRow(int row) const;
 
     ResultModel* model_;
 };

@@ -14,12 +14,16 @@
 
 namespace {
 
-void centreOnScreen(QWidget& window) {
+// Centred on the screen, and whole within the room the desktop leaves (panels
+// aside), title bar included: sized down to that room where it is too large.
+void placeOnScreen(MainWindow& window) {
     window.winId();  // a native window knows its frame, so the outer size is measured
+    window.fitScreen();
     const QRect screen = window.screen()->geometry();
     const QSize outer = window.frameGeometry().size();
     window.move(screen.x() + (screen.width() - outer.width()) / 2,
                 screen.y() + (screen.height() - outer.height()) / 2);
+    window.keepOnScreen();
 }
 
 // The window's life: the window loaded and the hooks to run once the message
@@ -32,7 +36,7 @@ public:
         // Closing the window destroys it and its controls, which ends the message loop.
         window_->setAttribute(Qt::WA_DeleteOnClose);
         connectEvents(*window_, handlers);
-        centreOnScreen(*window_);
+        placeOnScreen(*window_);
         window_->show();
         handlers.onWindowCreated();
         return *window_;

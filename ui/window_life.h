@@ -9,7 +9,8 @@ class MainWindow;
 struct WindowHandlers;
 
 // Creates the main window, binds its events to `handlers`, shows it centred on
-// the screen and then raises its created event once. A window loaded before is
+// the screen (whole within the screen's room, scrolling its client area where
+// it is too large for it) and then raises its created event once. A window loaded before is
 // destroyed first.
 MainWindow& loadWindow(const WindowHandlers& handlers);
 

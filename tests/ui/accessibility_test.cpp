@@ -27,7 +27,7 @@ std::vector<ReadCase> whatAScreenReaderReads() {
     const QString notice = u"持续更新～   如发现有搜索不到的种子   请联系QQ："_s + account1 +
                            u"   官网："_s + QString::fromUtf8(buildConfig::makerSite);
     return {
-        {u"标签2"_s, QAccessible::StaticText, u"状态"_s},
+        {u"标签2"_s, QAccessible::StatusBar, u"状态"_s},
         {u"搜索按钮"_s, QAccessible::Button, u"搜索"_s},
         {u"搜索编辑框"_s, QAccessible::EditableText, u"搜索关键词"_s},
         {u"采集按钮"_s, QAccessible::Button, u"数据采集"_s},
@@ -57,7 +57,7 @@ protected:
 TEST_F(AccessibilityTest, EveryControlIsReadWithItsRoleAndName) {
     for (const ReadCase& want : whatAScreenReaderReads()) {
         SCOPED_TRACE(want.control.toStdString());
-        auto* control = window().centralWidget()->findChild<QWidget*>(want.control);
+        auto* control = window().clientArea()->findChild<QWidget*>(want.control);
         ASSERT_NE(control, nullptr);
         QAccessibleInterface* read = accessibleOf(control);
         ASSERT_NE(read, nullptr);
@@ -68,8 +68,7 @@ TEST_F(AccessibilityTest, EveryControlIsReadWithItsRoleAndName) {
 
 // A control added to the window later must come with a name too.
 TEST_F(AccessibilityTest, NoShownControlIsNameless) {
-    const auto controls =
-        window().centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const auto controls = window().clientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(controls.size(), qsizetype(whatAScreenReaderReads().size()));
     for (QWidget* control : controls) {
         SCOPED_TRACE(control->objectName().toStdString());

@@ -1,9 +1,11 @@
 // The result list through the toolkit operations, and what the user does to it
 // with the mouse.
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <string>
@@ -16,6 +18,17 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The tooltip's text as a reader sees it, whether it was given as plain or rich text.
+QString tooltipAsRead() {
+    QTextDocument document;
+    if (Qt::mightBeRichText(QToolTip::text())) {
+        document.setHtml(QToolTip::text());
+    } else {
+        document.setPlainText(QToolTip::text());
+    }
+    return document.toPlainText();
+}
 
 class ListOpsTest : public WindowFixture {
 protected:
@@ -95,7 +108,8 @@ TEST_F(ListOpsTest, CellsKeepEveryCharacterOfTheProgramText) {
 }
 
 // A name or link cut short by its column shows its whole text as a tooltip
-// (at most the first 2,000 characters); a whole one, or another column, none.
+// (at most the first 2,000 characters), as plain text; a whole one, or another
+// column, none.
 TEST_F(ListOpsTest, CutNameOrLinkShowsItsTextAsTooltip) {
     const std::string longName(3000, 'n');
     const std::string longLink = "magnet:?xt=urn:btih:" + std::string(200, 'a');
@@ -110,6 +124,15 @@ TEST_F(ListOpsTest, CutNameOrLinkShowsItsTextAsTooltip) {
         {"long link", linkColumn, longLink, QString::fromStdString(longLink)},
         {"short name", nameColumn, "short.mkv", {}},
         {"long size", sizeColumn, longName, {}},
+        // A link reads as the copy command gives it: its character references
+        // decoded, its controls left out.
+        {"link with references", linkColumn, longLink + "&amp;dn=a&amp;tr=&lt;b&gt;",
+         QString::fromStdString(longLink) + u"&dn=a&tr=<b>"_s},
+        {"link with a control", linkColumn, longLink + "\x1b[31m",
+         QString::fromStdString(longLink) + u"[31m"_s},
+        // A '<' or '&' in a name is itself, not markup.
+        {"name with markup", nameColumn, "<b>bold</b> &amp; " + longName,
+         u"<b>bold</b> &amp; "_s + QString::fromStdString(longName).left(1982)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,10 +144,86 @@ TEST_F(ListOpsTest, CutNameOrLinkShowsItsTextAsTooltip) {
         QApplication::sendEvent(list->viewport(), &help);
         EXPECT_EQ(QToolTip::isVisible(), !c.tooltip.isEmpty());
         if (!c.tooltip.isEmpty()) {
-            EXPECT_EQ(QToolTip::text(), c.tooltip);
+            EXPECT_EQ(tooltipAsRead(), c.tooltip);
         }
         QToolTip::hideText();
     }
+}
+
+// A text too long for its column is shortened in the middle: what the cell
+// shows depends on the text's end as well as on its start.
+TEST_F(ListOpsTest, LongNamesAndLinksAreShortenedInTheMiddle) {
+    for (const int column : {int(nameColumn), int(linkColumn)}) {
+        SCOPED_TRACE(column);
+        const auto drawn = [&](const std::string& text) {
+            deleteAllRows(list);
+            setCellText(list, insertRow(list), column, text);
+            const QRect cell = list->visualRect(list->model()->index(0, column));
+            return list->viewport()->grab(cell).toImage();
+        };
+        const std::string start(400, 'x');
+        const QImage endsInW = drawn(start + "WWWWWWWW");
+        const QImage endsInDots = drawn(start + "........");
+        const QImage startsWithDots = drawn("........" + start + "WWWWWWWW");
+        const auto half = [](const QImage& image, bool right) {
+            const int width = image.width() / 2;
+            return image.copy(right ? image.width() - width : 0, 0, width, image.height());
+        };
+        EXPECT_NE(half(endsInW, true), half(endsInDots, true));
+        EXPECT_NE(half(endsInW, false), half(startsWithDots, false));
+    }
+}
+
+// The keyboard in the list: entered with no row selected, the first row
+// becomes the current one, on its name; Down and Up go one row at a time,
+// Home and End to the first and the last row. One row is selected, and the
+// current cell (the one a screen reader reads) is never the label column.
+TEST_F(ListOpsTest, KeysMoveOneRowAtATimeFromTheFirst) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    fillLinks(list, {"a", "b", "c", "d"});
+    for (int row = 0; row < 4; ++row)
+        setCellText(list, row, nameColumn, "name " + std::to_string(row + 1));
+    window().按钮2->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    struct Step {
+        Qt::Key key;
+        int row;  // the current row before the key is pressed
+    };
+    const Step steps[] = {{Qt::Key_Down, 0}, {Qt::Key_Down, 1}, {Qt::Key_Up, 2}, {Qt::Key_End, 1},
+                          {Qt::Key_Down, 3}, {Qt::Key_Home, 3}, {Qt::Key_Up, 0}, {Qt::Key_Down, 0}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "before key " << step.key);
+        EXPECT_EQ(currentRow(list), step.row);
+        EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1);
+        EXPECT_EQ(list->currentIndex().row(), step.row);
+        EXPECT_EQ(list->currentIndex().column(), int(nameColumn));
+        QAccessibleInterface* focus = QAccessible::queryAccessibleInterface(list)->focusChild();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->text(QAccessible::Name).toStdString(),
+                  "name " + std::to_string(step.row + 1));
+        QTest::keyClick(list, step.key);
+    }
+    EXPECT_EQ(currentRow(list), 1);
+    // Left walks the cells of the row as far as the row number, never into
+    // the label column.
+    for (int press = 0; press < listColumnCount; ++press) QTest::keyClick(list, Qt::Key_Left);
+    EXPECT_EQ(list->currentIndex(), list->model()->index(1, numberColumn));
+    EXPECT_EQ(currentRow(list), 1);
+}
+
+// A row chosen before stays chosen when the keyboard comes back to the list.
+TEST_F(ListOpsTest, TabBackIntoTheListKeepsTheSelectedRow) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    fillLinks(list, {"a", "b", "c"});
+    clickRow(list, 2, Qt::LeftButton);
+    window().按钮2->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(currentRow(list), 2);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(currentRow(list), 1);
+    EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1);
 }
 
 TEST_F(ListOpsTest, CurrentRowFollowsClicksOfEitherButton) {

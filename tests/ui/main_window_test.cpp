@@ -77,28 +77,6 @@ QColor textColourOf(const QWidget* control) {
     return control->palette().color(role);
 }
 
-class MainWindowTest : public WindowFixture {
-protected:
-    void SetUp() override { load(); }
-};
-
-TEST_F(MainWindowTest, ControlsFollowTheWindowDefinition) {
-    for (const ControlCase& want : windowDefinition()) {
-        SCOPED_TRACE(want.name.toStdString());
-        const auto* control = window().centralWidget()->findChild<QWidget*>(want.name);
-        ASSERT_NE(control, nullptr);
-        EXPECT_TRUE(control->inherits(want.kind));
-        EXPECT_EQ(control->geometry(), want.place);
-        EXPECT_EQ(control->isVisible(), want.shown);
-        if (want.text) {
-            EXPECT_EQ(captionOf(control), *want.text);
-        }
-        if (want.textColour) {
-            EXPECT_EQ(textColourOf(control), *want.textColour);
-        }
-    }
-}
-
 // WCAG 2 contrast of two colours, from its relative luminance.
 double contrastRatio(QColor a, QColor b) {
     const auto linear = [](double c) {
@@ -111,34 +89,90 @@ double contrastRatio(QColor a, QColor b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// What normal text needs to be read, by WCAG 2 (AA).
+constexpr double readable = 4.5;
+
+// The definition's red, or a darker or lighter shade of it: no other hue.
+bool isShadeOfRed(QColor colour) {
+    return colour.green() == colour.blue() && colour.red() > colour.green() &&
+           (colour.red() == 255 || colour.green() == 0);
+}
+
+double contrastOnItsBackground(const QWidget* control) {
+    return contrastRatio(textColourOf(control), control->palette().color(QPalette::Window));
+}
+
+class MainWindowTest : public WindowFixture {
+protected:
+    void SetUp() override { load(); }
+};
+
+TEST_F(MainWindowTest, ControlsFollowTheWindowDefinition) {
+    for (const ControlCase& want : windowDefinition()) {
+        SCOPED_TRACE(want.name.toStdString());
+        const auto* control = window().clientArea()->findChild<QWidget*>(want.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->inherits(want.kind));
+        EXPECT_EQ(control->geometry(), want.place);
+        EXPECT_EQ(control->isVisible(), want.shown);
+        if (want.text) {
+            EXPECT_EQ(captionOf(control), *want.text);
+        }
+        if (want.textColour == red) {
+            // Red as far as it can be read on the background drawn.
+            EXPECT_TRUE(isShadeOfRed(textColourOf(control)))
+                << textColourOf(control).name().toStdString();
+            EXPECT_GE(contrastOnItsBackground(control), readable);
+        } else if (want.textColour) {
+            EXPECT_EQ(textColourOf(control), *want.textColour);
+        }
+    }
+}
+
 // Under a dark desktop palette the black label takes a colour that can be
-// read on it; the red labels stay red; a light palette brings black back.
-TEST_F(MainWindowTest, BlackLabelStaysReadableUnderADarkPalette) {
+// read on it, and a light palette brings black back. The red labels keep
+// their red wherever it can be read (on black); elsewhere they take the
+// nearest shade of red that can be: darker on a light background, lighter on
+// a dark one.
+TEST_F(MainWindowTest, LabelsStayReadableInLightAndDarkPalettes) {
     const QPalette saved = QApplication::palette();
     struct PaletteCase {
         const char* what;
         QColor window;
         QColor text;
+        bool pureRed;  // whether the red labels draw the definition's red itself
     };
     const PaletteCase cases[] = {
-        {"dark grey, white text", QColor(0x35, 0x35, 0x35), QColor(255, 255, 255)},
-        {"black, light grey text", QColor(0, 0, 0), QColor(0xdd, 0xdd, 0xdd)},
-        {"dark blue, text too dark as well", QColor(0x10, 0x18, 0x30), QColor(0x30, 0x30, 0x30)},
+        {"light grey of the themed style", QColor(0xef, 0xef, 0xef), QColor(0, 0, 0), false},
+        {"white", QColor(255, 255, 255), QColor(0, 0, 0), false},
+        {"dark grey, white text", QColor(0x35, 0x35, 0x35), QColor(255, 255, 255), false},
+        {"black, light grey text", QColor(0, 0, 0), QColor(0xdd, 0xdd, 0xdd), true},
+        {"dark blue, text too dark as well", QColor(0x10, 0x18, 0x30), QColor(0x30, 0x30, 0x30),
+         false},
     };
     for (const PaletteCase& c : cases) {
         SCOPED_TRACE(c.what);
-        QPalette dark = saved;
-        dark.setColor(QPalette::Window, c.window);
-        dark.setColor(QPalette::WindowText, c.text);
-        QApplication::setPalette(dark);
-        const QColor drawn = textColourOf(window().标签1);
-        EXPECT_GE(contrastRatio(drawn, window().标签1->palette().color(QPalette::Window)), 4.5)
-            << drawn.name().toStdString();
+        QPalette colours = saved;
+        colours.setColor(QPalette::Window, c.window);
+        colours.setColor(QPalette::WindowText, c.text);
+        QApplication::setPalette(colours);
+        // Each palette meets a window opened under it: in this test program a
+        // later application palette did not reach an open window's controls.
+        load();
+        EXPECT_GE(contrastOnItsBackground(window().标签1), readable)
+            << textColourOf(window().标签1).name().toStdString();
         for (const QWidget* label : std::initializer_list<const QWidget*>{
-                 window().标签2, window().标签3, window().标签4, window().标签5, window().标签6})
-            EXPECT_EQ(textColourOf(label), red);
+                 window().标签2, window().标签3, window().标签4, window().标签5, window().标签6}) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            const QColor drawn = textColourOf(label);
+            EXPECT_EQ(label->palette().color(QPalette::Window), c.window);
+            EXPECT_GE(contrastOnItsBackground(label), readable) << drawn.name().toStdString();
+            EXPECT_TRUE(isShadeOfRed(drawn)) << drawn.name().toStdString();
+            EXPECT_EQ(drawn == red, c.pureRed) << drawn.name().toStdString();
+        }
     }
     QApplication::setPalette(saved);
+    load();
     EXPECT_EQ(textColourOf(window().标签1), black);
 }
 
@@ -154,6 +188,8 @@ TEST_F(MainWindowTest, FrameHasTitleAndFixedSizeAndNoMaximiseBox) {
 TEST_F(MainWindowTest, ClientAreaLiesBelowTheMenuBar) {
     const QWidget* client = window().centralWidget();
     EXPECT_EQ(client->size(), QSize(1030, 505));
+    EXPECT_EQ(window().clientArea()->size(), QSize(1030, 505));
+    EXPECT_EQ(window().clientArea()->mapTo(&window(), QPoint(0, 0)), client->pos());
     EXPECT_EQ(client->geometry().top(), window().menuBar()->geometry().bottom() + 1);
     EXPECT_EQ(window().height(), window().menuBar()->height() + 505);
     EXPECT_EQ(window().width(), 1030);
