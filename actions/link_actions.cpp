@@ -118,7 +118,7 @@ void onDownloadMenuSelected() {
 void onCopyLinkMenuSelected() {
     const std::string link = currentLink();
     if (link.empty()) return;
-    copyToClipboard(withoutUnsafeCharacters(pageLinkAsMeant(link)));
+    copyToClipboard(linkAsCopied(gbkToUtf8(link)));
     confirmInStatus(mainWindow().标签2, programText(u8"已复制下载地址"));
 }
 

@@ -155,3 +155,7 @@ AuthorityParts splitAuthority(std::string_view authority) {
     if (colon == std::string_view::npos) return {authority, {}, false};
     return {authority.substr(0, colon), authority.substr(colon + 1), true};
 }
+
+std::string linkAsCopied(std::string_view utf8) {
+    return withoutUnsafeCharacters(decodeCharacterReferences(utf8));
+}

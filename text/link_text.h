@@ -46,3 +46,7 @@ std::string withoutUnsafeCharacters(std::string_view utf8);
 // scalar value (0, a surrogate, beyond U+10FFFF), lacks its ';' or is any other
 // name; what one reference gives is never read again, so "&amp;lt;" gives "&lt;".
 std::string decodeCharacterReferences(std::string_view utf8);
+
+// A page's link as the user is given it, on the clipboard and in the list's
+// tooltip alike: its character references undone, its unsafe characters left out.
+std::string linkAsCopied(std::string_view utf8);

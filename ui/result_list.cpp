@@ -194,12 +194,10 @@ void ResultList::keyPressEvent(QKeyEvent* event) {
 
 namespace {
 
-// A link as the copy command puts it on the clipboard: its character references
-// decoded, its controls and bidirectional marks left out.
-QString linkAsCopied(const QString& cellText) {
+// The link's tooltip shows it as the copy command gives it.
+QString tooltipLink(const QString& cellText) {
     const QByteArray link = cellText.toUtf8();
-    return QString::fromStdString(withoutUnsafeCharacters(
-        decodeCharacterReferences({link.data(), std::size_t(link.size())})));
+    return QString::fromStdString(linkAsCopied({link.data(), std::size_t(link.size())}));
 }
 
 }  // namespace
@@ -215,7 +213,7 @@ bool ResultList::viewportEvent(QEvent* event) {
         (index.column() == nameColumn || index.column() == linkColumn) &&
         fontMetrics().horizontalAdvance(text) > columnWidth(index.column()) - 2 * margin;
     if (cut) {
-        const QString shown = index.column() == linkColumn ? linkAsCopied(text) : text;
+        const QString shown = index.column() == linkColumn ? tooltipLink(text) : text;
         // Written out as rich text, so that a '<' in a name or link is shown as
         // itself and never read as markup.
         QToolTip::showText(help->globalPos(),
