@@ -83,9 +83,9 @@ if left_out:
     sys.exit('no test of those programs is named ' + ', '.join(sorted(left_out)))
 print(','.join(['0', '0', '0'] + picked))
 EOF
-    # halt_on_error: the first report fails the test. die_after_fork=0: QProcess
-    # starts a child through clone() sharing the parent's memory until exec, so
-    # the sanitizer's "forked from a threaded process" mark for the child lands
+    # halt_on_error: the first report fails the test. die_after_fork=0: a child
+    # started through clone() shares the parent's memory until exec, so the
+    # sanitizer's "forked from a threaded process" mark for the child can land
     # in the test itself, which would die at its next thread start.
     tsan_options="halt_on_error=1:die_after_fork=0:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
     TSAN_OPTIONS="$tsan_options" \

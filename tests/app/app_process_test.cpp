@@ -2,7 +2,6 @@
 // process shows, its exit code and the locale its environment sets.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -75,12 +74,13 @@ TEST(AppProcess, ElapsedTimeHasADotUnderAGermanLocale) {
     QTemporaryDir locales;
     ASSERT_TRUE(locales.isValid());
     const QString localeName = QStringLiteral("de_DE.UTF-8");
-    QProcess localedef;
-    localedef.start(QStringLiteral("localedef"),
-                    {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
-                     QStringLiteral("UTF-8"), locales.filePath(localeName)});
-    ASSERT_TRUE(localedef.waitForFinished(60'000)) << "localedef (Debian package locales)";
-    ASSERT_EQ(localedef.exitCode(), 0) << localedef.readAllStandardError().toStdString();
+    const ChildRun localedef =
+        runChild(QStringLiteral("localedef"),
+                 {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                  QStringLiteral("UTF-8"), locales.filePath(localeName)},
+                 QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(localedef.finished) << "localedef (Debian package locales)";
+    ASSERT_EQ(localedef.exitCode, 0) << localedef.errors;
 
     HttpServer server([](httplib::Server& routes) {
         routes.Get(R"(/s/.*)", [](const httplib::Request&, httplib::Response& response) {
