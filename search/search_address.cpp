@@ -135,19 +135,20 @@ constexpr RefusalWording refusalWordings[] = {
      "端口必须是 1 到 65535 之间的数，不带前导零"},
 };
 
-std::string worded(const SiteRefusal& refusal, std::string_view RefusalWording::*language) {
+std::string worded(const SiteRefusal& refusal, std::string_view RefusalWording::*language,
+                   MessageLanguage quoting) {
     for (const RefusalWording& wording : refusalWordings) {
         if (wording.kind != refusal.kind) continue;
         std::string text(wording.*language);
         if (const std::size_t at = text.find("{}"); at != std::string::npos)
-            text.replace(at, 2, refusal.quoted);
+            text.replace(at, 2, quotedForMessage(refusal.host, 200, quoting));
         return text;
     }
     return {};
 }
 
-std::optional<SiteRefusal> refusedAs(Kind kind, std::string quoted = {}) {
-    return SiteRefusal{kind, std::move(quoted)};
+std::optional<SiteRefusal> refusedAs(Kind kind, std::string_view host = {}) {
+    return SiteRefusal{kind, std::string(host)};
 }
 
 // Bytes no address may hold, whatever their place.
@@ -173,16 +174,16 @@ std::optional<SiteRefusal> badHost(std::string_view host) {
     if (host.empty()) return refusedAs(Kind::noHost);
     if (host.front() == '[') {
         if (host.size() < 2 || host.back() != ']' || !isIpv6(host.substr(1, host.size() - 2)))
-            return refusedAs(Kind::badIpv6, quotedForMessage(host));
+            return refusedAs(Kind::badIpv6, host);
         return std::nullopt;
     }
     // A name whose last label is a number would be read as an IPv4 address.
     const std::string_view lastLabel = host.substr(host.rfind('.') + 1);
     if (allDigits(lastLabel)) {
-        if (!isIpv4(host)) return refusedAs(Kind::badIpv4, quotedForMessage(host));
+        if (!isIpv4(host)) return refusedAs(Kind::badIpv4, host);
         return std::nullopt;
     }
-    if (!isHostName(host)) return refusedAs(Kind::badHostName, quotedForMessage(host));
+    if (!isHostName(host)) return refusedAs(Kind::badHostName, host);
     return std::nullopt;
 }
 
@@ -198,11 +199,11 @@ std::optional<SiteRefusal> badAuthority(std::string_view authority) {
 }  // namespace
 
 std::string englishReason(const SiteRefusal& refusal) {
-    return worded(refusal, &RefusalWording::english);
+    return worded(refusal, &RefusalWording::english, MessageLanguage::english);
 }
 
 std::string chineseReason(const SiteRefusal& refusal) {
-    return worded(refusal, &RefusalWording::chinese);
+    return worded(refusal, &RefusalWording::chinese, MessageLanguage::chinese);
 }
 
 std::optional<SiteAddress> parseSiteAddress(std::string_view text, SiteRefusal& refusal) {

@@ -37,7 +37,7 @@ struct SiteRefusal {
         badPort,
     };
     Kind kind = Kind::none;
-    std::string quoted;  // the bad host, quoted for a message; for the bad-host kinds only
+    std::string host;  // the bad host, for the bad-host kinds only
 };
 
 // parseSiteAddress with the refusal as a kind; `reason` above is its English wording.

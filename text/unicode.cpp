@@ -91,7 +91,8 @@ void appendUtf16AsUtf8(std::u16string_view utf16, std::string& out) {
     }
 }
 
-std::string quotedForMessage(std::string_view utf8, std::size_t characters) {
+std::string quotedForMessage(std::string_view utf8, std::size_t characters,
+                             MessageLanguage language) {
     std::size_t seen = 0;
     std::size_t end = 0;
     for (; end < utf8.size(); ++end) {
@@ -99,6 +100,10 @@ std::string quotedForMessage(std::string_view utf8, std::size_t characters) {
         if ((static_cast<unsigned char>(utf8[end]) & 0xC0) != 0x80 && ++seen > characters) break;
     }
     if (end == utf8.size()) return std::string(utf8);
-    return std::string(utf8.substr(0, end)) + "... (" + std::to_string(utf8.size()) +
-           " bytes in all)";
+    const std::string size = std::to_string(utf8.size());
+    return std::string(utf8.substr(0, end)) +
+           (language == MessageLanguage::chinese
+                ? reinterpret_cast<const char*>(u8"…（共 ") + size +
+                      reinterpret_cast<const char*>(u8" 字节）")
+                : "... (" + size + " bytes in all)");
 }

@@ -68,5 +68,8 @@ void appendUtf16AsUtf8(std::u16string_view utf16, std::string& out);
 
 // A value the user gave, as a message quotes it: its first `characters`
 // characters (UTF-8 sequences), and when it is longer, "..." and its length
-// in bytes, so that no value can flood a terminal or a message box.
-std::string quotedForMessage(std::string_view utf8, std::size_t characters = 200);
+// in bytes, so that no value can flood a terminal or a message box. The
+// window's messages are Chinese, and so is their note of the length.
+enum class MessageLanguage { english, chinese };
+std::string quotedForMessage(std::string_view utf8, std::size_t characters = 200,
+                             MessageLanguage language = MessageLanguage::english);

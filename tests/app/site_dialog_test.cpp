@@ -327,4 +327,15 @@ TEST(SiteRefusalWording, EveryKindIsWordedInBothLanguages) {
     EXPECT_EQ(chineseReason({}), "");
 }
 
+// A long host is cut in the wording, with the length told in each language.
+TEST(SiteRefusalWording, ALongHostIsCutAndItsLengthToldInEachLanguage) {
+    const std::string host = std::string(300, 'a') + "_b";
+    SiteRefusal refusal;
+    ASSERT_FALSE(parseSiteAddress("http://" + host, refusal));
+    ASSERT_EQ(refusal.kind, SiteRefusal::Kind::badHostName);
+    EXPECT_EQ(englishReason(refusal),
+              std::string(200, 'a') + "... (302 bytes in all) is not a valid host name");
+    EXPECT_EQ(chineseReason(refusal), std::string(200, 'a') + "…（共 302 字节） 不是有效的主机名");
+}
+
 }  // namespace

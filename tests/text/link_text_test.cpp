@@ -147,6 +147,9 @@ TEST(QuotedForMessage, KeepsTheFirstCharactersAndTellsTheLength) {
     // Characters, not bytes: a three-byte character is not cut in half.
     EXPECT_EQ(quotedForMessage("中文字", 2), "中文... (9 bytes in all)");
     EXPECT_EQ(quotedForMessage("", 0), "");
+    // The window's messages note the length in Chinese.
+    EXPECT_EQ(quotedForMessage("中文字", 2, MessageLanguage::chinese), "中文…（共 9 字节）");
+    EXPECT_EQ(quotedForMessage("中文", 2, MessageLanguage::chinese), "中文");
 }
 
 }  // namespace
