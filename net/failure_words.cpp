@@ -56,22 +56,24 @@ const EndingWords& failureWords(FetchFailure failure) {
     return *found;
 }
 
-// The error page line naming `status` most closely; the widest line when none
-// names it (a status past three digits).
+// The error page line naming `status` most closely. A status past three
+// digits is told by the line for any status ("xxx"); failing that, as a
+// request that did not complete.
 const EndingWords& errorPageWords(long status) {
-    const std::string digits = std::to_string(status);
+    std::string digits = std::to_string(status);
+    if (digits.size() != 3) digits = "xxx";
     const EndingWords* found = nullptr;
     int fewest = anyDigitCount;
     for (const EndingWords& line : table) {
         const auto* page = std::get_if<ErrorPage>(&line.ending);
         if (!page) continue;
         const int count = wildcards(page->statuses, digits);
-        if (!found || count < fewest) {
+        if (count < fewest) {
             found = &line;
             fewest = count;
         }
     }
-    return *found;
+    return found ? *found : failureWords(FetchFailure::other);
 }
 
 // One pass over `words`, so that nothing put in is read as a mark again.
