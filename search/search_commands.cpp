@@ -158,14 +158,6 @@ private:
     std::optional<std::uint64_t> shown_;
 };
 
-// `pattern` as program text, with its one "{}" replaced by `value` (program
-// text already, so it is not converted again).
-std::string fillIn(std::u8string_view pattern, std::string_view value) {
-    const std::size_t at = pattern.find(u8"{}");
-    return programText(pattern.substr(0, at)) + std::string(value) +
-           programText(pattern.substr(at + 2));
-}
-
 // Seconds in "%.13g" form, always with a dot: snprintf would follow the C
 // library's locale, which QApplication takes from the environment.
 std::string secondsText(uint32_t startTicks, uint32_t endTicks) {
@@ -352,21 +344,20 @@ std::string pageDetail(std::int64_t pageOrdinal, std::size_t rows) {
 }
 
 std::string failureMessage(const FetchOutcome& outcome) {
-    const std::string reason = programText(failureWords(outcome.failure).reason);
+    const std::string reason =
+        programText(filledIn(endingWords(outcome).reason, u8"", outcome.httpStatus));
     // The line is too narrow for both the failure's head and the way out.
     if (siteLikelyUnnamed(outcome)) return reason + programText(u8"，按 Ctrl+, 设置站点");
-    std::string message = programText(u8"采集失败：") + reason;
-    if (outcome.failure == FetchFailure::none) message += " " + std::to_string(outcome.httpStatus);
-    return message;
+    return programText(u8"采集失败：") + reason;
 }
 
 std::string failureDetail(const FetchOutcome& outcome, uint32_t startTicks, uint32_t endTicks) {
-    const std::string host =
-        outcome.host.empty() ? programText(u8"站点") : outsideWords(outcome.host);
-    std::string detail = fillIn(failureWords(outcome.failure).detail, host);
-    if (outcome.failure == FetchFailure::none)
-        detail +=
-            programText(u8"（HTTP ") + std::to_string(outcome.httpStatus) + programText(u8"）");
+    const std::string escapedHost = escapedText(outcome.host);
+    const std::u8string host = outcome.host.empty()
+                                   ? std::u8string(u8"站点")
+                                   : std::u8string(escapedHost.begin(), escapedHost.end());
+    std::string detail =
+        programText(filledIn(endingWords(outcome).detail, host, outcome.httpStatus));
     if (!outcome.proxy.empty()) detail += programText(u8"，代理为 ") + outsideWords(outcome.proxy);
     detail += programText(u8"，耗时") + secondsText(startTicks, endTicks) + programText(u8"秒");
     if (siteLikelyUnnamed(outcome)) detail += programText(u8"。按 Ctrl+, 设置搜索站点");

@@ -104,9 +104,16 @@ std::optional<std::string> readInput(const std::string& name, std::string& probl
     return bytes;
 }
 
+// How `outcome` ended, in the table's words.
+std::string endingProblem(const FetchOutcome& outcome) {
+    return filledIn(endingWords(outcome).english,
+                    outcome.host.empty() ? std::string_view("the address") : outcome.host,
+                    outcome.httpStatus);
+}
+
+// A failed request, told with its route and the client's words.
 std::string fetchProblem(const FetchOutcome& outcome) {
-    std::string problem(failureWords(outcome.failure).english);
-    problem += ' ' + (outcome.host.empty() ? std::string("the address") : outcome.host);
+    std::string problem = endingProblem(outcome);
     if (!outcome.proxy.empty()) problem += ", proxy " + outcome.proxy;
     if (!outcome.message.empty()) problem += " (" + outcome.message + ")";
     return problem;
@@ -349,8 +356,7 @@ int runRows(const ScanOptions& options) {
         // An error status with rows is still a result page, as in the window.
         if (printRows(regex, std::string_view(*page).substr(0, zero), number) == 0 &&
             outcome.httpStatus >= 400) {
-            status = fail(input + ": the site answered HTTP " + std::to_string(outcome.httpStatus) +
-                          " without rows");
+            status = fail(input + ": " + endingProblem(outcome));
         }
         if (zero != std::string::npos) status = reportZeroByte(input, zero, ScanMode::Rows);
         // A run that failed lists no row: that must not pass for a page without any.
