@@ -113,8 +113,7 @@ void showDone(MainWindow& window, uint32_t startTicks, bool writeElapsed, std::s
     if (resultRegex->timedOut())
         note(programText(u8"匹配超时"), programText(u8"行搜索超过了时限，其后的结果缺失"));
     if (const int32_t givenUp = resultRegex->skippedStarts(); givenUp > 0)
-        note(givenUpText(givenUp),
-             givenUpDetail(givenUp) + programText(u8"，这些位置的结果可能缺失"));
+        note(givenUpText(givenUp), givenUpDetail(givenUp));
     if (cutAtZeroByte)
         note(programText(u8"页面含空字符"), programText(u8"页面含空字符，其后的内容没有读取"));
     if (status.empty()) {

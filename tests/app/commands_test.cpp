@@ -686,6 +686,11 @@ TEST_F(CommandsTest, PlacesGivenUpAreTold) {
     EXPECT_EQ(statusLine(), "采集不完整：" + std::to_string(givenUp) + " 处超出匹配限制");
     EXPECT_TRUE(statusDetail().starts_with("第 1 页，40 条结果；")) << statusDetail();
     EXPECT_NE(statusDetail().find("此次采集共耗时"), std::string::npos) << statusDetail();
+    // The detail says once what the places given up mean.
+    const std::string missing = "这些位置的结果可能缺失";
+    const std::size_t first = statusDetail().find(missing);
+    ASSERT_NE(first, std::string::npos) << statusDetail();
+    EXPECT_EQ(statusDetail().find(missing, first + 1), std::string::npos) << statusDetail();
 
     click(window().下一页按钮);
     EXPECT_EQ(rows(), 40) << "a page that lost every row must not pass for an empty one";
