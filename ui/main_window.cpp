@@ -16,6 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "build_config.h"
@@ -246,12 +249,13 @@ void BrowserBox::navigate(std::string address) {
     if (navigateHook_) navigateHook_(address_);
 }
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget* parent, std::span<const CommandPlace> commands)
+    : QMainWindow(parent) {
     setUpFrame();
     createControls();
     nameControls();
     createMenu();
-    createKeys();
+    createCommands(commands);
     setUpTabOrder();
     fixSize();
 }
@@ -367,24 +371,66 @@ void MainWindow::createMenu() {
     menuBar()->setNativeMenuBar(false);
     右键菜单 = menuBar()->addMenu(u"右键菜单"_s);
     右键菜单->setObjectName(u"右键菜单"_s);
-    for (const CommandPlace& command : windowCommandPlaces) {
-        if (!(command.places & commandPlace::menuItem)) continue;
-        const QString caption = QString::fromUtf8(command.name);
-        右键菜单->addAction(caption)->setObjectName(caption);
-    }
-    迅雷下载 = 右键菜单->findChild<QAction*>(u"迅雷下载"_s);
-    复制下载地址 = 右键菜单->findChild<QAction*>(u"复制下载地址"_s);
 }
 
-void MainWindow::createKeys() {
-    // Keys of the window, not menu items: the menu bar keeps its two items.
-    for (const CommandPlace& command : windowCommandPlaces) {
-        if (!(command.places & commandPlace::windowKey)) continue;
-        const QString key = QString::fromUtf8(command.key);
-        auto* shortcut = new QShortcut(QKeySequence(key, QKeySequence::PortableText), this);
-        shortcut->setObjectName(key);
-        shortcut->setContext(Qt::WindowShortcut);
+void MainWindow::createCommands(std::span<const CommandPlace> commands) {
+    for (const CommandPlace& line : commands)
+        commands_.push_back({std::string(line.command), createCommand(line)});
+    迅雷下载 = commandAction(WindowCommandId::onDownloadMenuSelected);
+    复制下载地址 = commandAction(WindowCommandId::onCopyLinkMenuSelected);
+}
+
+QAction* MainWindow::commandAction(WindowCommandId id) const {
+    return commands_.at(static_cast<std::size_t>(id)).action;
+}
+
+namespace {
+
+std::logic_error commandFault(const CommandPlace& line, std::string_view fault) {
+    return std::logic_error("the window command " + std::string(line.command) + ": " +
+                            std::string(fault));
+}
+
+QList<QKeySequence> keysOf(const CommandPlace& line) {
+    return QKeySequence::listFromString(QString::fromUtf8(line.key), QKeySequence::PortableText);
+}
+
+}  // namespace
+
+// Every place the line names, made and tied to one action: the only list of
+// places there is, so a place cannot be made and left unbound.
+QAction* MainWindow::createCommand(const CommandPlace& line) {
+    using namespace commandPlace;
+    if (const std::string_view fault = commandLineFault(line); !fault.empty())
+        throw commandFault(line, fault);
+    const QString name = QString::fromUtf8(line.name);
+    // A menu item shows no key: the menu bar keeps its two plain items.
+    QAction* action = (line.places & menuItem) ? 右键菜单->addAction(name) : new QAction(this);
+    action->setObjectName((line.places & menuItem) ? name : QString::fromUtf8(line.command));
+    const auto trigger = [action] { action->trigger(); };
+    if (line.places & button) {
+        auto* pushButton = centralWidget()->findChild<QPushButton*>(name);
+        if (!pushButton)
+            throw commandFault(line, "the window has no button " + std::string(line.name));
+        connect(pushButton, &QPushButton::clicked, action, trigger);
     }
+    // An input method commits its composition without a returnPressed, so the
+    // Enter that ends a composition does not collect.
+    if (line.places & keywordEnter) connect(搜索编辑框, &QLineEdit::returnPressed, action, trigger);
+    if (line.places & listEnter) connect(超级列表框1, &ResultList::rowActivated, action, trigger);
+    if (line.places & listRightClick)
+        connect(超级列表框1, &ResultList::rightClicked, action, trigger);
+    if (line.places & listMenuKey)
+        connect(超级列表框1, &ResultList::menuKeyPressed, action, trigger);
+    if (line.places & listKey) 超级列表框1->addCommandKeys(keysOf(line), action);
+    if (line.places & windowKey) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setKeys(keysOf(line));
+        shortcut->setObjectName(QString::fromUtf8(line.key));
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, action, trigger);
+    }
+    return action;
 }
 
 void MainWindow::setUpTabOrder() {

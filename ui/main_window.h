@@ -15,9 +15,12 @@
 #include <QPushButton>
 
 #include <functional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "ui/result_list.h"
+#include "ui/window_commands.h"
 
 class ClientFrame;
 class SearchCommandScope;
@@ -88,7 +91,12 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // Makes every place of each command of `commands` (the table of
+    // ui/window_commands.h unless a test gives its own), each place
+    // triggering the command's action. A line that is faulty, or names a
+    // button the window lacks, throws std::logic_error naming its command.
+    explicit MainWindow(QWidget* parent = nullptr,
+                        std::span<const CommandPlace> commands = windowCommandPlaces);
 
     // The fixed area below the menu bar that holds the controls.
     QWidget* clientArea() const;
@@ -118,11 +126,22 @@ public:
     BrowserBox* 超文本浏览框1 = nullptr;
 
     // One action per row command, shared by the menu bar and the right-click
-    // popup; the menu's items and the window's keys come from the table of
-    // commands (ui/window_commands.h).
+    // popup; the menu's items come from the table of commands
+    // (ui/window_commands.h), and are found through it.
     QMenu* 右键菜单 = nullptr;
     QAction* 迅雷下载 = nullptr;
     QAction* 复制下载地址 = nullptr;
+
+    // A command as the window made it: its name and the action that every
+    // place of the command triggers (for a menu item, the item itself).
+    struct MadeCommand {
+        std::string command;
+        QAction* action;
+    };
+    // The window's commands, in the order of their lines.
+    const std::vector<MadeCommand>& commands() const { return commands_; }
+    // The action of the command `id` names.
+    QAction* commandAction(WindowCommandId id) const;
 
     // Whether a search command holds this window (SearchCommandScope); its
     // handlers do nothing meanwhile.
@@ -142,7 +161,8 @@ private:
     void createControls();
     void nameControls();
     void createMenu();
-    void createKeys();
+    void createCommands(std::span<const CommandPlace> commands);
+    QAction* createCommand(const CommandPlace& line);
     void setUpTabOrder();
     void fixSize();
     void refit();
@@ -159,4 +179,5 @@ private:
     QSize fittedFrame_;
     // The search commands holding this window: a count, so that holds may nest.
     int searchCommands_ = 0;
+    std::vector<MadeCommand> commands_;
 };

@@ -177,13 +177,30 @@ bool isEnterKey(const QKeyEvent* event) {
 
 }  // namespace
 
+void ResultList::addCommandKeys(QList<QKeySequence> keys, QAction* command) {
+    commandKeys_.emplace_back(std::move(keys), command);
+}
+
+bool ResultList::triggerCommandKey(const QKeyEvent* event) {
+    // Matched as the toolkit matches its standard keys: the keypad's modifier
+    // does not count.
+    const int combined =
+        event->keyCombination().toCombined() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    const QKeySequence pressed(QKeyCombination::fromCombined(combined));
+    for (const auto& [keys, command] : commandKeys_)
+        if (command && keys.contains(pressed)) {
+            command->trigger();
+            return true;
+        }
+    return false;
+}
+
 void ResultList::keyPressEvent(QKeyEvent* event) {
     if (isMenuKey(event)) {
         event->accept();
         emit menuKeyPressed();
-    } else if (event->matches(QKeySequence::Copy)) {
+    } else if (triggerCommandKey(event)) {
         event->accept();
-        emit copyKeyPressed();
     } else if (isEnterKey(event)) {
         event->accept();
         if (!event->isAutoRepeat()) emit rowActivated();

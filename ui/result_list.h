@@ -6,11 +6,16 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QAction>
+#include <QKeySequence>
+#include <QList>
+#include <QPointer>
 #include <QTableView>
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The columns of the result list, in their order. The label column has no
@@ -68,6 +73,11 @@ public:
 
     ResultModel& resultModel() const { return *model_; }
 
+    // Any of `keys` pressed in the list triggers `command`, before the list's
+    // own use of the key (Ctrl+C copies the row's link as the row menu copies
+    // it, not the raw text of one cell).
+    void addCommandKeys(QList<QKeySequence> keys, QAction* command);
+
     // The longest text a cut cell shows as its tooltip.
     static constexpr int tooltipCharacters = 2000;
 
@@ -78,9 +88,6 @@ signals:
     // Raised by the Menu key and by Shift+F10, the keyboard's ways to ask for
     // the row menu.
     void menuKeyPressed();
-    // Raised by the copy key (Ctrl+C): the link is copied as the row menu copies
-    // it, not the raw text of one cell.
-    void copyKeyPressed();
     // Raised by Enter and by a double click on a row: the row's link is handed
     // on as the row menu hands it on.
     void rowActivated();
@@ -107,6 +114,9 @@ private:
     // The cell of `row` in the current column, or in the name column while the
     // current cell is in none or in the label column.
     QModelIndex cellOfRow(int row) const;
+    // Triggers the command whose key `event` is; false when it is none.
+    bool triggerCommandKey(const QKeyEvent* event);
 
     ResultModel* model_;
+    std::vector<std::pair<QList<QKeySequence>, QPointer<QAction>>> commandKeys_;
 };

@@ -1,10 +1,8 @@
 #include "ui/window_handlers.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,7 +16,7 @@ std::span<const WindowCommand> windowCommands() {
     using namespace commandPlace;
     static constexpr WindowCommand commands[] = {
 #define VANTREL_COMMAND_LINE(handler, name, places, key) \
-    {&WindowHandlers::handler, name, places, key},
+    {&WindowHandlers::handler, {#handler, name, places, key}},
         VANTREL_WINDOW_COMMANDS(VANTREL_COMMAND_LINE)
 #undef VANTREL_COMMAND_LINE
     };
@@ -82,40 +80,22 @@ SearchCommandScope::~SearchCommandScope() {
 
 namespace {
 
-// The control or item a command names, or null when the window has none.
-QPushButton* buttonOf(MainWindow& window, const WindowCommand& command) {
-    return window.centralWidget()->findChild<QPushButton*>(QString::fromUtf8(command.name));
-}
-
-QAction* menuItemOf(MainWindow& window, const WindowCommand& command) {
-    return window.右键菜单->findChild<QAction*>(QString::fromUtf8(command.name));
-}
-
-QShortcut* windowKeyOf(MainWindow& window, const WindowCommand& command) {
-    return window.findChild<QShortcut*>(QString::fromUtf8(command.key));
-}
-
-std::string whatIsMissing(MainWindow& window, const WindowCommand& command) {
-    const std::string named(command.name);
-    if ((command.places & commandPlace::button) && !buttonOf(window, command))
-        return "the window has no button " + named;
-    if ((command.places & commandPlace::menuItem) && !menuItemOf(window, command))
-        return "the menu has no item " + named;
-    if ((command.places & commandPlace::windowKey) && !windowKeyOf(window, command))
-        return "the window has no key " + std::string(command.key);
-    return {};
-}
-
-// Every command finds what it names, and every push button has a command, so
-// no control is left that does nothing.
-void checkCommands(MainWindow& window, std::span<const WindowCommand> commands) {
-    for (const WindowCommand& command : commands)
-        if (const std::string missing = whatIsMissing(window, command); !missing.empty())
-            throw std::logic_error("a window command is bound to nothing: " + missing);
+// The window's commands are `commands`, line for line, and every push button
+// has a command, so no control is left that does nothing.
+void checkCommands(const MainWindow& window, std::span<const WindowCommand> commands) {
+    const auto& made = window.commands();
+    for (std::size_t i = 0; i < std::max(made.size(), commands.size()); ++i) {
+        const std::string_view wanted = i < commands.size() ? commands[i].line.command : "";
+        const std::string_view has = i < made.size() ? std::string_view(made[i].command) : "";
+        if (wanted != has)
+            throw std::logic_error(
+                "the window command " + std::string(wanted.empty() ? has : wanted) +
+                (wanted.empty() ? " is bound to no handler" : " is not the window's command"));
+    }
     for (const QPushButton* button : window.centralWidget()->findChildren<QPushButton*>()) {
         const std::string name = button->objectName().toStdString();
         const bool bound = std::any_of(commands.begin(), commands.end(), [&](const auto& c) {
-            return (c.places & commandPlace::button) && c.name == name;
+            return (c.line.places & commandPlace::button) && c.line.name == name;
         });
         if (!bound) throw std::logic_error("the window's button " + name + " has no command");
     }
@@ -131,39 +111,13 @@ auto unlessSearching(const MainWindow& window, const Handler<void(Args...)>& han
     };
 }
 
-template <typename Sender, typename Signal>
-void bind(const MainWindow& window, Sender* sender, Signal signal, const Handler<void()>& handler) {
-    QObject::connect(sender, signal, sender, unlessSearching(window, handler));
-}
-
-void bindCommand(MainWindow& window, const WindowCommand& command, const Handler<void()>& handler) {
-    const unsigned places = command.places;
-    ResultList* list = window.超级列表框1;
-    if (places & commandPlace::button)
-        bind(window, buttonOf(window, command), &QPushButton::clicked, handler);
-    if (places & commandPlace::menuItem)
-        bind(window, menuItemOf(window, command), &QAction::triggered, handler);
-    if (places & commandPlace::windowKey)
-        bind(window, windowKeyOf(window, command), &QShortcut::activated, handler);
-    // An input method commits its composition without a returnPressed, so the
-    // Enter that ends a composition does not collect.
-    if (places & commandPlace::keywordEnter)
-        bind(window, window.搜索编辑框, &QLineEdit::returnPressed, handler);
-    if (places & commandPlace::listEnter) bind(window, list, &ResultList::rowActivated, handler);
-    if (places & commandPlace::listCopyKey)
-        bind(window, list, &ResultList::copyKeyPressed, handler);
-    if (places & commandPlace::listRightClick)
-        bind(window, list, &ResultList::rightClicked, handler);
-    if (places & commandPlace::listMenuKey)
-        bind(window, list, &ResultList::menuKeyPressed, handler);
-}
-
 }  // namespace
 
 void connectEvents(MainWindow& window, const WindowHandlers& handlers,
                    std::span<const WindowCommand> commands) {
     checkCommands(window, commands);
-    for (const WindowCommand& command : commands)
-        bindCommand(window, command, handlers.*command.handler);
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        QObject::connect(window.commands()[i].action, &QAction::triggered, &window,
+                         unlessSearching(window, handlers.*commands[i].handler));
     window.超文本浏览框1->setNavigateHook(unlessSearching(window, handlers.onBrowserNavigate));
 }

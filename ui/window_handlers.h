@@ -91,20 +91,19 @@ struct WindowHandlers {
 // A line of the command table (ui/window_commands.h) with its handler.
 struct WindowCommand {
     Handler<void()> WindowHandlers::*handler;
-    std::string_view name;  // UTF-8
-    unsigned places;
-    std::string_view key;
+    CommandPlace line;
 };
 
 // The lines of the table, in their order.
 std::span<const WindowCommand> windowCommands();
 
-// Binds each command of `commands` to its handler in every place the command
-// names, and the browser box to its hook; the created event is raised by
-// loadWindow. What is bound does nothing while a search command holds the
-// window (SearchCommandScope). Every push button of the window must belong to
-// a command, and every control or item a command names must exist: otherwise
-// it throws std::logic_error, which names the button or the command, before
-// any event is bound.
+// Binds each command of `commands` to its handler, and the browser box to its
+// hook; the created event is raised by loadWindow. The window made every
+// place of each command from the same lines, so binding a command binds all
+// of its places. What is bound does nothing while a search command holds the
+// window (SearchCommandScope). The window's commands must be these lines, and
+// every push button of the window must belong to a command: otherwise it
+// throws std::logic_error, which names the button or the command, before any
+// event is bound.
 void connectEvents(MainWindow& window, const WindowHandlers& handlers,
                    std::span<const WindowCommand> commands = windowCommands());

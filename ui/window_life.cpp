@@ -31,7 +31,8 @@ void placeOnScreen(MainWindow& window) {
 class WindowLife {
 public:
     MainWindow& load(const WindowHandlers& handlers) {
-        delete window_;
+        // Cleared first: a window that fails to be made leaves none behind.
+        delete std::exchange(window_, nullptr);
         window_ = new MainWindow;
         // Closing the window destroys it and its controls, which ends the message loop.
         window_->setAttribute(Qt::WA_DeleteOnClose);

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -74,54 +76,187 @@ std::string thrownBy(const std::function<void()>& bind) {
     return "nothing thrown";
 }
 
+// A line's key must fit its places, and its name the control or item it
+// makes; what is wrong is found when the table is compiled.
+TEST(WindowCommandsTest, ALinesKeyNameAndPlacesMustFitTogether) {
+    using namespace commandPlace;
+    struct Case {
+        CommandPlace line;
+        std::string_view fault;
+    };
+    static constexpr Case cases[] = {
+        {{"onCopy", "复制", menuItem | listKey, "Ctrl+C"}, ""},
+        {{"onKey", "", windowKey, "Ctrl+,"}, ""},
+        {{"onMenuKey", "", listMenuKey, ""}, ""},
+        {{"onKey", "", listRightClick, "Ctrl+E"}, "a key without a key place"},
+        {{"onKey", "按钮1", button, "Ctrl+E"}, "a key without a key place"},
+        {{"onKey", "", listKey, ""}, "a key place without a key"},
+        {{"onKey", "复制", menuItem | windowKey, ""}, "a key place without a key"},
+        {{"onNothing", "", 0, ""}, "no place, or a place the window lacks"},
+        {{"onBeyond", "", all + 1, ""}, "no place, or a place the window lacks"},
+        {{"onBoth", "按钮1", button | menuItem, ""}, "a button and a menu item at once"},
+        {{"onUnnamed", "", button, ""}, "a button or menu item without a name"},
+        {{"onNamed", "按钮1", listEnter, ""}, "a name without a button or menu item"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.command);
+        EXPECT_EQ(commandLineFault(c.line), c.fault);
+    }
+    static_assert(commandLineFault(cases[3].line) == "a key without a key place");
+    static_assert(std::ranges::all_of(windowCommandPlaces, [](const CommandPlace& line) {
+        return commandLineFault(line).empty();
+    }));
+}
+
+// The real table with `extra` lines after it, all bound to the collect
+// handler; and the same lines as the window makes them.
+std::vector<WindowCommand> commandsWith(const std::vector<CommandPlace>& extra) {
+    std::vector<WindowCommand> commands(windowCommands().begin(), windowCommands().end());
+    for (const CommandPlace& line : extra)
+        commands.push_back({&WindowHandlers::onCollectClicked, line});
+    return commands;
+}
+
+std::vector<CommandPlace> placesOf(const std::vector<WindowCommand>& commands) {
+    std::vector<CommandPlace> places;
+    for (const WindowCommand& command : commands) places.push_back(command.line);
+    return places;
+}
+
 // A window whose controls and commands disagree does not start: a button
-// without a command, or a command whose button, menu item or key is missing,
-// is named before any event is bound.
+// without a command, a command whose button is missing, a faulty line, or a
+// command the window has and no handler is bound to, is named before any
+// event is bound.
 TEST(WindowCommandsTest, AControlWithoutACommandOrACommandWithoutAControlFailsTheStart) {
     using namespace commandPlace;
     struct Case {
         const char* what;
-        std::vector<WindowCommand> extraCommands;
-        const char* extraButton;  // a push button added to the window, or null
+        std::vector<CommandPlace> windowLines;  // the window's lines after the table's
+        std::vector<CommandPlace> boundLines;   // the bound lines after the table's
+        const char* extraButton;                // a push button added to the window, or null
         std::string wantMessage;
     };
+    const CommandPlace exportKey{"onExport", "", listKey, "Ctrl+E"};
     const Case cases[] = {
         {"a button no command names",
+         {},
          {},
          "导出按钮",
          "the window's button 导出按钮 has no command"},
         {"a command naming a missing button",
-         {{&WindowHandlers::onCollectClicked, "没有的按钮", button, ""}},
+         {{"onExport", "没有的按钮", button, ""}},
+         {},
          nullptr,
-         "a window command is bound to nothing: the window has no button 没有的按钮"},
-        {"a command naming a missing menu item",
-         {{&WindowHandlers::onCollectClicked, "导出列表", menuItem, ""}},
+         "the window command onExport: the window has no button 没有的按钮"},
+        {"a key place without a key",
+         {{"onExport", "", listKey, ""}},
+         {},
          nullptr,
-         "a window command is bound to nothing: the menu has no item 导出列表"},
-        {"a command naming a key the window lacks",
-         {{&WindowHandlers::onCollectClicked, "", windowKey, "Ctrl+E"}},
+         "the window command onExport: a key place without a key"},
+        {"a key no place takes",
+         {{"onExport", "", listEnter, "Ctrl+E"}},
+         {},
          nullptr,
-         "a window command is bound to nothing: the window has no key Ctrl+E"},
+         "the window command onExport: a key without a key place"},
+        {"a command of the window bound to no handler",
+         {exportKey},
+         {},
+         nullptr,
+         "the window command onExport is bound to no handler"},
+        {"a handler bound to a command the window lacks",
+         {},
+         {exportKey},
+         nullptr,
+         "the window command onExport is not the window's command"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MainWindow window;
-        if (c.extraButton)
-            (new QPushButton(window.centralWidget()))
-                ->setObjectName(QString::fromUtf8(c.extraButton));
-        std::vector<WindowCommand> commands(windowCommands().begin(), windowCommands().end());
-        commands.insert(commands.end(), c.extraCommands.begin(), c.extraCommands.end());
         int collects = 0;
-        WindowHandlers handlers = inertHandlers();
-        handlers.onCollectClicked = [&collects] { ++collects; };
-        EXPECT_EQ(thrownBy([&] { connectEvents(window, handlers, commands); }), c.wantMessage);
-        // Nothing was bound: the collect button does nothing.
-        window.采集按钮->click();
+        std::vector<CommandPlace> windowLines = placesOf(commandsWith({}));
+        windowLines.insert(windowLines.end(), c.windowLines.begin(), c.windowLines.end());
+        const std::string message = thrownBy([&] {
+            MainWindow window(nullptr, windowLines);
+            if (c.extraButton)
+                (new QPushButton(window.centralWidget()))
+                    ->setObjectName(QString::fromUtf8(c.extraButton));
+            WindowHandlers handlers = inertHandlers();
+            handlers.onCollectClicked = [&collects] { ++collects; };
+            try {
+                connectEvents(window, handlers, commandsWith(c.boundLines));
+            } catch (...) {
+                // Nothing was bound: the collect button does nothing.
+                window.采集按钮->click();
+                throw;
+            }
+        });
+        EXPECT_EQ(message, c.wantMessage);
         EXPECT_EQ(collects, 0);
     }
     // The window as it is starts.
     MainWindow window;
     EXPECT_EQ(thrownBy([&] { connectEvents(window, inertHandlers()); }), "nothing thrown");
+}
+
+// A line's keys reach its handler from the places it names, and only there:
+// a list key in the list, a window key anywhere in the window.
+TEST(WindowCommandsTest, AKeyOfATableLineReachesItsHandler) {
+    using namespace commandPlace;
+    const std::vector<WindowCommand> commands = commandsWith({
+        {"onListKey", "", listKey, "Ctrl+Shift+E; F7"},
+        {"onWindowKey", "", windowKey, "Ctrl+Shift+W"},
+    });
+    const std::vector<CommandPlace> lines = placesOf(commands);
+    struct Case {
+        const char* what;
+        std::function<QWidget*(MainWindow&)> where;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int collects;
+    };
+    const auto list = [](MainWindow& w) -> QWidget* { return w.超级列表框1; };
+    const auto keywordBox = [](MainWindow& w) -> QWidget* { return w.搜索编辑框; };
+    const Case cases[] = {
+        {"a list key in the list", list, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {"its second key in the list", list, Qt::Key_F7, Qt::NoModifier, 1},
+        {"a list key in the keyword box", keywordBox, Qt::Key_F7, Qt::NoModifier, 0},
+        {"the key without Shift", list, Qt::Key_E, Qt::ControlModifier, 0},
+        {"a window key in the keyword box", keywordBox, Qt::Key_W,
+         Qt::ControlModifier | Qt::ShiftModifier, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainWindow window(nullptr, lines);
+        int collects = 0;
+        WindowHandlers handlers = inertHandlers();
+        handlers.onCollectClicked = [&collects] { ++collects; };
+        connectEvents(window, handlers, commands);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(c.where(window), c.key, c.modifiers);
+        EXPECT_EQ(collects, c.collects);
+    }
+}
+
+// The list's copy key is spelled out in the table: every sequence of it is a
+// key, and every key the toolkit counts as Copy is among them.
+TEST(WindowCommandsTest, TheListsCopyKeyIsEveryCopyKeyOfTheToolkit) {
+    const CommandPlace& copy =
+        windowCommandPlaces[static_cast<std::size_t>(WindowCommandId::onCopyLinkMenuSelected)];
+    const QList<QKeySequence> keys =
+        QKeySequence::listFromString(QString::fromUtf8(copy.key), QKeySequence::PortableText);
+    for (const QKeySequence& key : keys) EXPECT_EQ(key.count(), 1) << key.toString().toStdString();
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Copy))
+        EXPECT_TRUE(keys.contains(key)) << key.toString().toStdString();
+    EXPECT_TRUE(keys.contains(QKeySequence(Qt::CTRL | Qt::Key_C)));
+}
+
+// The menu's items are the table's, found by their command.
+TEST(WindowCommandsTest, MenuItemsAreFoundByTheirCommand) {
+    const MainWindow window;
+    EXPECT_EQ(window.迅雷下载, window.commandAction(WindowCommandId::onDownloadMenuSelected));
+    EXPECT_EQ(window.复制下载地址, window.commandAction(WindowCommandId::onCopyLinkMenuSelected));
+    EXPECT_EQ(window.右键菜单->actions(), (QList<QAction*>{window.迅雷下载, window.复制下载地址}));
 }
 
 class WindowEventsTest : public WindowFixture {
