@@ -30,23 +30,29 @@ public:
     }
 
     void confirm(std::string_view text) {
+        rememberCommandMessage();
         show(text, commandDetail_);
         timer_.start(confirmationShownFor);
     }
 
     void refuse(std::string_view text, std::string_view detail) {
         timer_.stop();
+        rememberCommandMessage();
         show(text, detail);
     }
 
 private:
-    // What the line held, unless a note of ours still shows: then the
+    // What the line holds, unless a note of ours still shows: then the
     // command's message from before it is kept.
+    void rememberCommandMessage() {
+        if (noteShown()) return;
+        commandText_ = toProgramText(status_->text());
+        commandDetail_ = toProgramText(status_->toolTip());
+    }
+
+    // `detail` may be the remembered command's detail, so nothing here
+    // changes what is remembered.
     void show(std::string_view text, std::string_view detail) {
-        if (!noteShown()) {
-            commandText_ = toProgramText(status_->text());
-            commandDetail_ = toProgramText(status_->toolTip());
-        }
         setText(status_, text);
         setDetail(status_, detail);
         shown_ = status_->text();
