@@ -37,7 +37,8 @@ void releaseGlobals() {
 }
 
 WindowHandlers windowHandlers(bool siteFromCommandLine) {
-    return {
+    // Named, not braced alone: so a command left out fails with its name.
+    return WindowHandlers{
         .onWindowCreated = onWindowCreated,
         .onCollectClicked = onCollectClicked,
         .onNextPageClicked = onNextPageClicked,

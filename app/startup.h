@@ -7,8 +7,7 @@
 
 #include "app/site_choice.h"
 #include "app/start_options.h"
-
-struct WindowHandlers;
+#include "ui/window_handlers.h"
 
 // tools/demo-site's address when it is started without a port. A build whose
 // site is this one names no site of its own.

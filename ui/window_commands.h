@@ -4,7 +4,7 @@
 // window makes each place from its line and ties it to the command
 // (MainWindow), connectEvents binds the command to its handler, and
 // app/startup.cpp gives each handler its routine; one it leaves out does not
-// compile.
+// compile, and the compiler's message names it.
 //
 // Adding a command is a line here, its routine, and the line in startup.cpp
 // that binds the two.

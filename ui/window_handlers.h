@@ -2,8 +2,10 @@
 // them only as routines, so the window toolkit never depends on the commands.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <concepts>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <span>
@@ -59,12 +61,31 @@ template <typename Routine, typename Bound, typename... Args>
 concept routineOf =
     std::invocable<Routine&, Args...> && !std::same_as<std::remove_cvref_t<Routine>, Bound>;
 
+// A command's name as a template argument, so that the compiler's message for
+// a command left unbound names it.
+template <std::size_t size>
+struct CommandName {
+    char text[size];
+    constexpr CommandName(const char (&name)[size]) { std::copy_n(name, size, text); }
+};
+
+// What a command's member of WindowHandlers is made from when the handlers
+// leave it out: nothing that compiles.
+template <CommandName command>
+struct LeftUnbound {};
+
 template <typename... Args>
 class Handler<void(Args...)> {
 public:
     template <routineOf<Handler, Args...> Routine>
     Handler(Routine routine) : routine_(std::move(routine)) {
         if (!routine_) throw std::invalid_argument("a window event was bound to an empty routine");
+    }
+    template <CommandName command>
+    Handler(LeftUnbound<command>) {
+        static_assert(sizeof(LeftUnbound<command>) == 0,
+                      "a command of ui/window_commands.h is not bound in app/startup.cpp (the "
+                      "command is named in the line above)");
     }
     Handler(const Handler&) = default;
     Handler& operator=(const Handler&) = default;
@@ -75,18 +96,23 @@ private:
     std::function<void(Args...)> routine_;
 };
 
-// An aggregate without defaults: it is filled with designated initializers, and
-// one left out does not compile. Its commands come from the table of
-// ui/window_commands.h; the two events that are no command of the user's
-// follow.
-struct WindowHandlers {
+// An aggregate filled with designated initializers; one left out does not
+// compile. Its commands come from the table of ui/window_commands.h; the two
+// events that are no command of the user's come first and last. A command's
+// member is made, when left out, from LeftUnbound, which fails with the
+// command's name. It is a template only so that those default member
+// initializers are compiled where one is used, not with the class.
+template <typename = void>
+struct WindowHandlersOf {
     Handler<void()> onWindowCreated;
-#define VANTREL_HANDLER_MEMBER(handler, name, places, key) Handler<void()> handler;
+#define VANTREL_HANDLER_MEMBER(handler, name, places, key) \
+    Handler<void()> handler = LeftUnbound<#handler>{};
     VANTREL_WINDOW_COMMANDS(VANTREL_HANDLER_MEMBER)
 #undef VANTREL_HANDLER_MEMBER
     // What the hidden browser box does with an address it navigates to.
     Handler<void(const std::string& address)> onBrowserNavigate;
 };
+using WindowHandlers = WindowHandlersOf<>;
 
 // A line of the command table (ui/window_commands.h) with its handler.
 struct WindowCommand {

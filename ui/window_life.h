@@ -5,8 +5,9 @@
 
 #include <functional>
 
+#include "ui/window_handlers.h"
+
 class MainWindow;
-struct WindowHandlers;
 
 // Creates the main window, binds its events to `handlers`, shows it centred on
 // the screen (whole within the screen's room, scrolling its client area where

@@ -15,7 +15,7 @@ void WindowFixture::TearDown() {
 
 WindowHandlers inertHandlers() {
     const auto nothing = [] {};
-    return {
+    return WindowHandlers{
         .onWindowCreated = onWindowCreated,
         .onCollectClicked = nothing,
         .onNextPageClicked = nothing,

@@ -30,7 +30,8 @@ namespace {
 
 // Leaving a member out of WindowHandlers does not compile: a handler has no
 // default, so an omitted member of a designated initializer list has nothing
-// to be made from.
+// to be made from (a command's member fails naming the command, which
+// unbound_command_check.py checks).
 static_assert(!std::is_default_constructible_v<Handler<void()>>);
 static_assert(!std::is_default_constructible_v<Handler<void(const std::string&)>>);
 static_assert(!std::is_default_constructible_v<WindowHandlers>);
