@@ -197,12 +197,13 @@ TEST_F(RowActionsTest, CopyWithoutARowOrLinkLeavesTheClipboardAsItWas) {
 TEST_F(RowActionsTest, DownloadSetsTheBrowserBoxToTheLinkAsItIs) {
     fillLinks(list, {link1, "http://127.0.0.1:8765/not-a-magnet?a=1&amp;b=2"});
     download(1);
-    EXPECT_EQ(window().超文本浏览框1->address(), "http://127.0.0.1:8765/not-a-magnet?a=1&amp;b=2");
+    EXPECT_EQ(asProgramText(window().超文本浏览框1->address()),
+              asProgramText("http://127.0.0.1:8765/not-a-magnet?a=1&amp;b=2"));
     EXPECT_EQ(opener.linksOnceArrived(1),
               std::vector<std::string>{"http://127.0.0.1:8765/not-a-magnet?a=1&b=2"});
     deleteAllRows(list);
     window().迅雷下载->trigger();
-    EXPECT_EQ(window().超文本浏览框1->address(), "");
+    EXPECT_EQ(asProgramText(window().超文本浏览框1->address()), asProgramText(""));
 }
 
 // Each download scheme goes to the opener as its one argument, decoded and

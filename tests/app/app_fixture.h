@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/net/http_server.h"
+#include "tests/readable_text.h"
 #include "ui/main_window.h"
 
 class AppFixture : public testing::Test {

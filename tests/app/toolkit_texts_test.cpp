@@ -22,6 +22,7 @@
 
 #include "app/toolkit_start.h"
 #include "tests/app/qt_chinese_texts.h"
+#include "tests/readable_text.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST(ToolkitTexts, ContextMenuOfATextBoxIsChinese) {
     ASSERT_EQ(chinese.size(), english.size());
     for (qsizetype i = 0; i < english.size(); ++i) {
         SCOPED_TRACE(english[i].toStdString());
-        EXPECT_EQ(chinese[i].toStdString(), chineseOf(english[i]).toStdString());
+        EXPECT_EQ(chinese[i], chineseOf(english[i]));
     }
     EXPECT_TRUE(chinese.contains(QStringLiteral("复制(&C)")));
     EXPECT_FALSE(chinese.contains(QStringLiteral("&Copy")));
@@ -94,9 +95,9 @@ TEST(ToolkitTexts, StandardButtonsAreChinese) {
         const auto button = buttons[i];
         const QString chinese = chineseOf(english[static_cast<qsizetype>(i)]);
         SCOPED_TRACE(english[static_cast<qsizetype>(i)].toStdString());
-        EXPECT_EQ(box.addButton(button)->text().toStdString(), chinese.toStdString());
+        EXPECT_EQ(box.addButton(button)->text(), chinese);
         const auto messageButton = static_cast<QMessageBox::StandardButton>(button);
-        EXPECT_EQ(message.addButton(messageButton)->text().toStdString(), chinese.toStdString());
+        EXPECT_EQ(message.addButton(messageButton)->text(), chinese);
     }
 }
 
@@ -123,7 +124,7 @@ TEST(ToolkitTexts, TheStartRefusalBoxIsChinese) {
         return box->standardButton(button) == QMessageBox::Ok;
     });
     ASSERT_NE(ok, buttons.end());
-    EXPECT_EQ((*ok)->text().toStdString(), chineseOf(englishOk).toStdString());
+    EXPECT_EQ((*ok)->text(), chineseOf(englishOk));
 }
 
 TEST(ToolkitTexts, WithoutTheTranslationsQtStaysEnglish) {

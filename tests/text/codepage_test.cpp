@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "tests/bytes.h"
+#include "tests/readable_text.h"
 #include "text/codepage.h"
 #include "text/gb18030.h"
 
@@ -51,7 +52,8 @@ TEST(MultiByteToWide, DecodesUtf8AndReplacesEachMaximalInvalidSubpart) {
 // what the two steps through UTF-16 give.
 TEST(Utf8ToGbk, OnePassEqualsTheTwoSteps) {
     for (const auto& c : utf8Cases) {
-        EXPECT_EQ(utf8ToGbk(c.utf8), wideToMultiByte(c.want)) << c.name;
+        EXPECT_EQ(asProgramText(utf8ToGbk(c.utf8)), asProgramText(wideToMultiByte(c.want)))
+            << c.name;
     }
 }
 
@@ -84,7 +86,7 @@ TEST(Utf8ToGbk, GivesTheKnownCodePageBytes) {
          "a?b"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(utf8ToGbk(c.utf8), c.wantProgramText) << c.name;
+        EXPECT_EQ(asProgramText(utf8ToGbk(c.utf8)), asProgramText(c.wantProgramText)) << c.name;
     }
 }
 
@@ -93,15 +95,15 @@ TEST(Utf8ToGbk, LargeAsciiPageKeepsItsSizeWithNoTrailingFill) {
     const std::u16string wide = multiByteToWide(page);
     EXPECT_EQ(wide.size(), 100000u);  // 200 002 bytes with the terminating zero unit
     const std::string text = utf8ToGbk(page);
-    EXPECT_EQ(text, page);
+    EXPECT_EQ(asProgramText(text), asProgramText(page));
 }
 
 TEST(WideToMultiByte, UnencodableUnitBecomesQuestionMark) {
-    EXPECT_EQ(wideToMultiByte(u"a\xD800"
-                              u"b"),
-              "a?b");
-    EXPECT_EQ(wideToMultiByte(u"a\xDC00"), "a?");
-    EXPECT_EQ(wideToMultiByte(std::u16string(u"ab\0cd", 5)), "ab");
+    EXPECT_EQ(asProgramText(wideToMultiByte(u"a\xD800"
+                                            u"b")),
+              asProgramText("a?b"));
+    EXPECT_EQ(asProgramText(wideToMultiByte(u"a\xDC00")), asProgramText("a?"));
+    EXPECT_EQ(asProgramText(wideToMultiByte(std::u16string(u"ab\0cd", 5))), asProgramText("ab"));
 }
 
 TEST(ProgramText, DecodesCodePageBytesAndMarksBrokenOnes) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/readable_text.h"
 #include "text/codepage.h"
 #include "text/gb18030.h"
 
@@ -47,7 +48,8 @@ TEST(Gb18030Tables, EncodeEveryBmpCharacterAsIconvDoes) {
         const auto unit = static_cast<char16_t>(u);
         const std::optional<std::string> want = iconvOnce("GB18030", "UTF-16LE", utf16le(unit));
         if (!want) ++refused;
-        ASSERT_EQ(wideToMultiByte(std::u16string(1, unit)), want.value_or("?"))
+        ASSERT_EQ(asProgramText(wideToMultiByte(std::u16string(1, unit))),
+                  asProgramText(want.value_or("?")))
             << std::hex << static_cast<unsigned>(u);
     }
     EXPECT_LT(refused, 100);  // only a few private-use code points have no place

@@ -62,7 +62,7 @@ TEST_F(AccessibilityTest, EveryControlIsReadWithItsRoleAndName) {
         QAccessibleInterface* read = accessibleOf(control);
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->role(), want.role);
-        EXPECT_EQ(read->text(QAccessible::Name).toStdString(), want.name.toStdString());
+        EXPECT_EQ(read->text(QAccessible::Name), want.name);
     }
 }
 

@@ -42,8 +42,8 @@ TEST_F(ListOpsTest, InsertRowAppendsEmptyRowsAndReturnsTheirIndex) {
     setCellText(list, 0, 4, "first");
     EXPECT_EQ(insertRow(list), 1);
     EXPECT_EQ(rowCount(list), 2);
-    EXPECT_EQ(getCellText(list, 0, 4), "first");
-    EXPECT_EQ(getCellText(list, 1, 4), "");
+    EXPECT_EQ(asProgramText(getCellText(list, 0, 4)), asProgramText("first"));
+    EXPECT_EQ(asProgramText(getCellText(list, 1, 4)), asProgramText(""));
 }
 
 TEST_F(ListOpsTest, CellsReadBackWholeAndOutsideTheListAsEmptyText) {
@@ -70,7 +70,7 @@ TEST_F(ListOpsTest, CellsReadBackWholeAndOutsideTheListAsEmptyText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
-        EXPECT_EQ(getCellText(list, c.row, c.column), c.want);
+        EXPECT_EQ(asProgramText(getCellText(list, c.row, c.column)), asProgramText(c.want));
     }
     EXPECT_EQ(rowCount(list), 2);
     EXPECT_EQ(list->model()->index(1, 4).data().toString(), u"老炮儿.mkv"_s);
@@ -101,7 +101,7 @@ TEST_F(ListOpsTest, CellsKeepEveryCharacterOfTheProgramText) {
         appendRows(list, {whole});
         setCellText(list, insertRow(list), nameColumn, c.text);
         for (int row : {0, 1}) {
-            EXPECT_EQ(getCellText(list, row, nameColumn), c.text);
+            EXPECT_EQ(asProgramText(getCellText(list, row, nameColumn)), asProgramText(c.text));
             EXPECT_EQ(list->model()->index(row, nameColumn).data().toString(), c.shown);
         }
     }
@@ -241,7 +241,7 @@ TEST_F(ListOpsTest, DoubleClickSelectsTheRow) {
     const QRect cell = list->visualRect(list->model()->index(1, 4));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(currentRow(list), 1);
-    EXPECT_EQ(getCellText(list, 1, 5), "b");
+    EXPECT_EQ(asProgramText(getCellText(list, 1, 5)), asProgramText("b"));
 }
 
 TEST_F(ListOpsTest, DeleteAllRowsEmptiesTheListAndItsSelection) {
@@ -250,7 +250,7 @@ TEST_F(ListOpsTest, DeleteAllRowsEmptiesTheListAndItsSelection) {
     deleteAllRows(list);
     EXPECT_EQ(rowCount(list), 0);
     EXPECT_EQ(currentRow(list), -1);
-    EXPECT_EQ(getCellText(list, 1, 5), "");
+    EXPECT_EQ(asProgramText(getCellText(list, 1, 5)), asProgramText(""));
     EXPECT_EQ(insertRow(list), 0);
 }
 
@@ -268,8 +268,8 @@ TEST_F(ListOpsTest, DraggingAHeaderChangesOnlyTheDisplayOrder) {
 
     EXPECT_LT(header->visualIndex(5), header->visualIndex(4));
     EXPECT_EQ(list->model()->headerData(5, Qt::Horizontal).toString(), u"磁力链接"_s);
-    EXPECT_EQ(getCellText(list, 0, 5), "magnet:?xt=urn:btih:aaa");
-    EXPECT_EQ(getCellText(list, 0, 1), "1");
+    EXPECT_EQ(asProgramText(getCellText(list, 0, 5)), asProgramText("magnet:?xt=urn:btih:aaa"));
+    EXPECT_EQ(asProgramText(getCellText(list, 0, 1)), asProgramText("1"));
 }
 
 TEST_F(ListOpsTest, CellsAreYellowAndTheListIsWhiteBelowTheRows) {
@@ -291,7 +291,7 @@ TEST_F(ListOpsTest, HundredThousandRowsFillAndScrollToTheLast) {
     EXPECT_EQ(rowCount(list), 100'001);
     const QRect last = list->visualRect(list->model()->index(100'000, 1));
     EXPECT_TRUE(list->viewport()->rect().contains(last));
-    EXPECT_EQ(getCellText(list, 99'999, 1), "100000");
+    EXPECT_EQ(asProgramText(getCellText(list, 99'999, 1)), asProgramText("100000"));
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(TextOpsTest, EditBoxShowsProgramTextAndGivesItBack) {
         SCOPED_TRACE(c.shown.toStdString());
         setText(window().搜索编辑框, c.programText);
         EXPECT_EQ(window().搜索编辑框->text(), c.shown);
-        EXPECT_EQ(getText(window().搜索编辑框), c.programText);
+        EXPECT_EQ(asProgramText(getText(window().搜索编辑框)), asProgramText(c.programText));
     }
 }
 
@@ -51,10 +51,11 @@ TEST_F(TextOpsTest, LabelShowsProgramText) {
 TEST_F(TextOpsTest, WhatTheUserTypesIsReadAsProgramText) {
     window().页数编辑框->clear();
     window().页数编辑框->insert(u"第2页"_s);
-    EXPECT_EQ(getText(window().页数编辑框),
-              "\xB5\xDA"
-              "2"
-              "\xD2\xB3");
+    const ProgramTextBytes typed = asProgramText(
+        "\xB5\xDA"
+        "2"
+        "\xD2\xB3");
+    EXPECT_EQ(asProgramText(getText(window().页数编辑框)), typed);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/readable_text.h"
 #include "ui/main_window.h"
 #include "ui/window_handlers.h"
 

@@ -619,10 +619,10 @@ TEST_F(WindowEventsTest, CtrlCommaRaisesTheSiteKeyEvent) {
 TEST_F(WindowEventsTest, SettingTheAddressNavigatesAtOnce) {
     setAddress(window().超文本浏览框1, "magnet:?xt=urn:btih:abc");
     EXPECT_EQ(calls["onBrowserNavigate"], 1);
-    EXPECT_EQ(navigatedTo, "magnet:?xt=urn:btih:abc");
+    EXPECT_EQ(asProgramText(navigatedTo), asProgramText("magnet:?xt=urn:btih:abc"));
     setAddress(window().超文本浏览框1, "");
     EXPECT_EQ(calls["onBrowserNavigate"], 2);
-    EXPECT_EQ(navigatedTo, "");
+    EXPECT_EQ(asProgramText(navigatedTo), asProgramText(""));
 }
 
 }  // namespace
