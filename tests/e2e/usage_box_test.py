@@ -66,6 +66,22 @@ def start_vantrel(display_name, vantrel, arguments, settings, work):
     return proc, config, log_path
 
 
+def run_until_exit(proc, log_path, closed, close):
+    """Runs `close`, which ends by closing what keeps vantrel running, then waits
+    for vantrel to exit (killed if it has not by the end). Returns its exit
+    code and what it wrote to stderr."""
+    try:
+        close()
+        code = proc.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"vantrel still running 15 s after {closed} was closed: {tail(log_path)}") from None
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    return code, tail(log_path, 10000)
+
+
 def check_refusal(display, display_name, vantrel, arguments, settings, want, work):
     proc, config, log_path = start_vantrel(display_name, vantrel, arguments, settings, work)
 
@@ -75,20 +91,14 @@ def check_refusal(display, display_name, vantrel, arguments, settings, want, wor
         titles = viewable_titles(display)
         return BOX_TITLE in titles, f"top-level windows {sorted(titles) or 'none'}"
 
-    try:
+    def close_the_box():
         poll(f"no message box titled {BOX_TITLE!r}", 25, 0.1, box_shown)
         titles = viewable_titles(display)
         if session_test.WINDOW_TITLE in titles:
             raise Failure(f"the main window is open beside the box: {sorted(titles)}")
         close_window(display, titles[BOX_TITLE])
-        code = proc.wait(timeout=15)
-    except subprocess.TimeoutExpired:
-        raise Failure(f"vantrel still running 15 s after the box was closed: {tail(log_path)}") from None
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-    said = tail(log_path, 10000)
+
+    code, said = run_until_exit(proc, log_path, "the box", close_the_box)
     if code != 2:
         raise Failure(f"vantrel exited with {code}, not 2: {said}")
     for part in (want.replace("HOME", config), "usage: vantrel"):
@@ -121,7 +131,7 @@ def check_site_dialog(display, display_name, vantrel, settings, want, work):
         return (DIALOG_TITLE in order and session_test.WINDOW_TITLE in order,
                 f"top-level windows {order or 'none'}")
 
-    try:
+    def close_dialog_and_window():
         poll(f"no window with the dialog {DIALOG_TITLE!r}", 25, 0.1, both_shown)
         order = stacking(display)
         if order.index(DIALOG_TITLE) < order.index(session_test.WINDOW_TITLE):
@@ -131,14 +141,8 @@ def check_site_dialog(display, display_name, vantrel, settings, want, work):
         poll("the site dialog did not close", 15, 0.1,
              lambda: (DIALOG_TITLE not in viewable_titles(display), "still shown"))
         close_window(display, titles[session_test.WINDOW_TITLE])
-        code = proc.wait(timeout=15)
-    except subprocess.TimeoutExpired:
-        raise Failure(f"vantrel still running 15 s after its window was closed: {tail(log_path)}") from None
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-    said = tail(log_path, 10000)
+
+    code, said = run_until_exit(proc, log_path, "its window", close_dialog_and_window)
     if code != 0:
         raise Failure(f"vantrel exited with {code}, not 0: {said}")
     if want and want.replace("HOME", config) not in said:
