@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "net/failure_words.h"
 #include "net/fetch_url.h"
+#include "search/ending_words.h"
 #include "search/row_scan.h"
 #include "search/row_search.h"
 #include "search/search_address.h"

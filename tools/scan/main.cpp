@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "net/failure_words.h"
 #include "net/fetch_url.h"
 #include "regex/regex_object.h"
+#include "search/ending_words.h"
 #include "search/row_scan.h"
 #include "text/codepage.h"
 #include "text/command_line.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/failure_words.h"
+#include "search/ending_words.h"
 
 namespace {
 

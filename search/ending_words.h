@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "net/fetch_url.h"
+#include "net/outcome.h"
 
 // A response with an error status: bad only when the page holds no rows, and
 // worded by its status. `statuses` are three-character codes apart by spaces,

@@ -1,4 +1,4 @@
-#include "net/failure_words.h"
+#include "search/ending_words.h"
 
 #include <algorithm>
 #include <limits>
