@@ -98,6 +98,13 @@ std::string givenUpDetail(int32_t places) {
                                         u8"），这些位置的结果可能缺失");
 }
 
+// A line's words as program text, with their marks filled in. Filled after
+// the conversion, so that what goes in is put in as it is: a host the caller
+// gives as program text.
+std::string shownWords(std::u8string_view words, const EndingFacts& facts) {
+    return filledIn(programText(words), facts);
+}
+
 // The time a search took, unless the page may lack rows: then the status says
 // the list is incomplete and why (the first reason), and the detail gives every
 // reason and the time.
@@ -344,19 +351,17 @@ std::string pageDetail(std::int64_t pageOrdinal, std::size_t rows) {
 
 std::string failureMessage(const FetchOutcome& outcome) {
     const std::string reason =
-        programText(filledIn(endingWords(outcome).reason, u8"", outcome.httpStatus));
+        shownWords(endingWords(outcome).reason, {.status = outcome.httpStatus});
     // The line is too narrow for both the failure's head and the way out.
     if (siteLikelyUnnamed(outcome)) return reason + programText(u8"，按 Ctrl+, 设置站点");
     return programText(u8"采集失败：") + reason;
 }
 
 std::string failureDetail(const FetchOutcome& outcome, uint32_t startTicks, uint32_t endTicks) {
-    const std::string escapedHost = escapedText(outcome.host);
-    const std::u8string host = outcome.host.empty()
-                                   ? std::u8string(u8"站点")
-                                   : std::u8string(escapedHost.begin(), escapedHost.end());
+    const std::string host =
+        outcome.host.empty() ? programText(u8"站点") : outsideWords(outcome.host);
     std::string detail =
-        programText(filledIn(endingWords(outcome).detail, host, outcome.httpStatus));
+        shownWords(endingWords(outcome).detail, {.host = host, .status = outcome.httpStatus});
     if (!outcome.proxy.empty()) detail += programText(u8"，代理为 ") + outsideWords(outcome.proxy);
     detail += programText(u8"，耗时") + secondsText(startTicks, endTicks) + programText(u8"秒");
     if (siteLikelyUnnamed(outcome)) detail += programText(u8"。按 Ctrl+, 设置搜索站点");

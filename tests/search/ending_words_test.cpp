@@ -1,10 +1,12 @@
-// Every way a request can end badly is worded in all three places, from its
-// own line of the table: a failure by its kind, an error page by its status.
+// Every way a request or the row search can end badly is worded in each place
+// it is told, from its own line of the table: a failure by its kind, an error
+// page by its status, the search by how it ended.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "search/ending_words.h"
 
@@ -43,26 +45,52 @@ constexpr Told everyEnding[] = {
 };
 // clang-format on
 
+// How the row search can end, and where each ending is told: beside the rows
+// listed, where none are listed, or both.
+struct SearchTold {
+    SearchEnding ending;
+    bool besideRows;
+    bool withoutRows;
+    std::string_view english;  // filled with the facts below
+};
+
+// clang-format off
+constexpr SearchTold everySearchEnding[] = {
+    {SearchEnding::timedOut, true, true, "matching timed out, rows after the cut are missing"},
+    {SearchEnding::placesGivenUp, true, true, "start positions skipped at the matcher's limits: 37"},
+    {SearchEnding::zeroByte, true, false, "cut at the NUL byte at offset 512, rows after it are missing"},
+    {SearchEnding::patternRejected, false, true, "pattern rejected"},
+    {SearchEnding::outOfMemory, false, true, "matching ran out of memory"},
+    {SearchEnding::engineError, false, true, "matching failed in the engine"},
+    {SearchEnding::cancelled, false, true, "matching was cancelled"},
+};
+// clang-format on
+
+constexpr EndingFacts searchFacts{
+    .host = "h.example:80", .status = 0, .places = 37, .offset = 512, .found = "rows"};
+
 std::string utf8(std::u8string_view text) {
     return {reinterpret_cast<const char*>(text.data()), text.size()};
 }
 
-TEST(FailureWords, EveryEndingIsToldInAllThreePlaces) {
+TEST(EndingWords, EveryEndingIsToldInAllThreePlaces) {
     for (const Told& told : everyEnding) {
         SCOPED_TRACE(utf8(told.reason));
         FetchOutcome outcome;
         outcome.failure = told.failure;
         outcome.httpStatus = told.status;
         const EndingWords& words = endingWords(outcome);
-        EXPECT_EQ(utf8(filledIn(words.reason, u8"h.example:80", told.status)), utf8(told.reason));
-        EXPECT_EQ(utf8(filledIn(words.detail, u8"h.example:80", told.status)), utf8(told.detail));
-        EXPECT_EQ(filledIn(words.english, "h.example:80", told.status), told.english);
+        const EndingFacts facts{.host = "h.example:80", .status = told.status};
+        EXPECT_EQ(filledIn(utf8(words.reason), facts), utf8(told.reason));
+        EXPECT_EQ(filledIn(utf8(words.detail), facts), utf8(told.detail));
+        EXPECT_EQ(filledIn(words.english, facts), told.english);
+        EXPECT_TRUE(words.incomplete.empty()) << "a failed request lists no rows";
     }
 }
 
 // The terminal tells each kind of failure apart, as the window's detail does:
 // a kind left without a line of its own would be told as "other".
-TEST(FailureWords, EveryKindOfFailureHasALineOfItsOwn) {
+TEST(EndingWords, EveryKindOfFailureHasALineOfItsOwn) {
     std::set<std::string_view> english;
     for (const Told& told : everyEnding) {
         if (told.failure == FetchFailure::none) continue;
@@ -73,11 +101,55 @@ TEST(FailureWords, EveryKindOfFailureHasALineOfItsOwn) {
     }
 }
 
+// Each way the search ends has its own line, with the window's words for each
+// use it has and none for a use it never has, every mark filled: the count of
+// places in both of the window's uses, the host where no rows are listed.
+TEST(EndingWords, EverySearchEndingIsToldWhereItCanHappen) {
+    std::set<std::string_view> english;
+    for (const SearchTold& told : everySearchEnding) {
+        SCOPED_TRACE(told.english);
+        const EndingWords& words = endingWords(told.ending);
+        EXPECT_EQ(std::get<SearchEnding>(words.ending), told.ending);
+        EXPECT_TRUE(english.insert(words.english).second);
+        EXPECT_EQ(filledIn(words.english, searchFacts), told.english);
+        const std::string reason = filledIn(utf8(words.reason), searchFacts);
+        const std::string detail = filledIn(utf8(words.detail), searchFacts);
+        const std::string incomplete = filledIn(utf8(words.incomplete), searchFacts);
+        EXPECT_FALSE(reason.empty());
+        EXPECT_EQ(incomplete.empty(), !told.besideRows) << incomplete;
+        EXPECT_EQ(detail.empty(), !told.withoutRows) << detail;
+        if (told.withoutRows) {
+            EXPECT_NE(detail.find("h.example:80"), std::string::npos) << detail;
+        }
+        for (const std::string& shown : {reason, detail, incomplete})
+            EXPECT_EQ(shown.find('{'), std::string::npos) << shown;
+        if (told.ending == SearchEnding::placesGivenUp) {
+            for (const std::string& shown : {reason, detail, incomplete})
+                EXPECT_NE(shown.find(utf8(u8"37 处")), std::string::npos) << shown;
+        }
+    }
+}
+
+// A run that failed is told by its kind; a failure of no kind as the engine's.
+TEST(EndingWords, EachFailureOfTheEngineHasItsEnding) {
+    const std::pair<RegexFailureKind, SearchEnding> kinds[] = {
+        {RegexFailureKind::patternRejected, SearchEnding::patternRejected},
+        {RegexFailureKind::outOfMemory, SearchEnding::outOfMemory},
+        {RegexFailureKind::engineError, SearchEnding::engineError},
+        {RegexFailureKind::cancelled, SearchEnding::cancelled},
+        {RegexFailureKind::none, SearchEnding::engineError},
+    };
+    for (const auto& [kind, ending] : kinds) EXPECT_EQ(searchEnding(kind), ending);
+}
+
 // What is put in is not read again: a host holding a mark stays as it came.
-TEST(FailureWords, WordsPutInAreNotFilledAgain) {
-    EXPECT_EQ(filledIn("at {host} ({status})", "{status}.example", 503),
+TEST(EndingWords, WordsPutInAreNotFilledAgain) {
+    EXPECT_EQ(filledIn("at {host} ({status})", {.host = "{status}.example", .status = 503}),
               "at {status}.example (503)");
-    EXPECT_EQ(filledIn("{status}{host}{", "{host}", 7), "7{host}{");
+    EXPECT_EQ(filledIn("{status}{host}{", {.host = "{host}", .status = 7}), "7{host}{");
+    EXPECT_EQ(
+        filledIn("{found}: {places} at {offset}", {.places = 3, .offset = 9, .found = "{offset}"}),
+        "{offset}: 3 at 9");
 }
 
 }  // namespace

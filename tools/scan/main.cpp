@@ -107,8 +107,8 @@ std::optional<std::string> readInput(const std::string& name, std::string& probl
 // How `outcome` ended, in the table's words.
 std::string endingProblem(const FetchOutcome& outcome) {
     return filledIn(endingWords(outcome).english,
-                    outcome.host.empty() ? std::string_view("the address") : outcome.host,
-                    outcome.httpStatus);
+                    {.host = outcome.host.empty() ? std::string_view("the address") : outcome.host,
+                     .status = outcome.httpStatus});
 }
 
 // A failed request, told with its route and the client's words.
