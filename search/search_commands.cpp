@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "net/failure_words.h"
 #include "net/fetch_url.h"
+#include "search/ending_words.h"
 #include "search/row_scan.h"
 #include "search/row_search.h"
 #include "search/search_address.h"
@@ -87,15 +87,11 @@ std::string doneMessage(const std::string& defined, std::size_t rows, const std:
     return defined + programText(u8"，没有结果");
 }
 
-// Places of the page where the matcher gave up: the short form and the detail.
-std::string givenUpText(int32_t places) {
-    return std::to_string(places) + programText(u8" 处超出匹配限制");
-}
-
-std::string givenUpDetail(int32_t places) {
-    return std::to_string(places) + programText(
-                                        u8" 处行搜索超出了匹配引擎的限制（回溯次数、递归深度或内存"
-                                        u8"），这些位置的结果可能缺失");
+// A line's words as program text, with their marks filled in. Filled after
+// the conversion, so that what goes in is put in as it is: a host the caller
+// gives as program text.
+std::string shownWords(std::u8string_view words, const EndingFacts& facts) {
+    return filledIn(programText(words), facts);
 }
 
 // The time a search took, unless the page may lack rows: then the status says
@@ -106,16 +102,16 @@ void showDone(MainWindow& window, uint32_t startTicks, bool writeElapsed, std::s
     const std::string elapsed = elapsedMessage(startTicks, tickCount());
     std::string status;
     std::string detail = pageText;
-    const auto note = [&](const std::string& reason, const std::string& why) {
-        if (status.empty()) status = programText(u8"采集不完整：") + reason;
-        detail += programText(u8"；") + why;
+    const EndingFacts facts{.places = resultRegex->skippedStarts()};
+    const auto note = [&](SearchEnding ending) {
+        const EndingWords& words = endingWords(ending);
+        if (status.empty())
+            status = programText(u8"采集不完整：") + shownWords(words.reason, facts);
+        detail += programText(u8"；") + shownWords(words.incomplete, facts);
     };
-    if (resultRegex->timedOut())
-        note(programText(u8"匹配超时"), programText(u8"行搜索超过了时限，其后的结果缺失"));
-    if (const int32_t givenUp = resultRegex->skippedStarts(); givenUp > 0)
-        note(givenUpText(givenUp), givenUpDetail(givenUp));
-    if (cutAtZeroByte)
-        note(programText(u8"页面含空字符"), programText(u8"页面含空字符，其后的内容没有读取"));
+    if (resultRegex->timedOut()) note(SearchEnding::timedOut);
+    if (facts.places > 0) note(SearchEnding::placesGivenUp);
+    if (cutAtZeroByte) note(SearchEnding::zeroByte);
     if (status.empty()) {
         setText(window.标签2, doneMessage(writeElapsed ? elapsed : std::string(), rows, pageText));
         setDetail(window.标签2, detail);
@@ -173,34 +169,26 @@ struct ListedPage {
     bool cutAtZeroByte = false;  // the page ended at a NUL byte; what came after is not read
 };
 
-// The row search ended without rows it can stand by: it failed, was
+// How the row search ended without rows it can stand by: it failed, was
 // cancelled, or ran out of its budget or gave up places and found nothing.
-// Told like a failed request, with the host whose page it was.
+SearchEnding endingWithoutRows(const RegexFailure& failure) {
+    if (failure.kind != RegexFailureKind::none) return searchEnding(failure.kind);
+    return resultRegex->timedOut() ? SearchEnding::timedOut : SearchEnding::placesGivenUp;
+}
+
+// The row search ended without rows it can stand by, told like a failed
+// request: with the host whose page it was, as it came, and the engine's words
+// where the engine failed.
 void showSearchFailure(MainWindow& window, const std::string& host, const RegexFailure& failure,
                        uint32_t startTicks) {
-    const std::string page =
-        (host.empty() ? programText(u8"站点") : host) + programText(u8" 的页面");
-    std::string reason;
-    std::string detail;
+    const EndingWords& words = endingWords(endingWithoutRows(failure));
+    const std::string site = host.empty() ? programText(u8"站点") : host;
+    const EndingFacts facts{.host = site, .places = resultRegex->skippedStarts()};
     std::string engineWords;
-    if (failure.kind == RegexFailureKind::cancelled) {
-        reason = programText(u8"已取消");
-        detail = programText(u8"已取消") + page + programText(u8"的行搜索");
-    } else if (failure.kind != RegexFailureKind::none) {
-        reason = programText(u8"匹配出错");
-        detail = page + programText(u8"的行搜索出错");
+    if (failure.kind != RegexFailureKind::none && failure.kind != RegexFailureKind::cancelled)
         engineWords = technicalDetail(failure.words);
-    } else if (resultRegex->timedOut()) {
-        reason = programText(u8"匹配超时");
-        detail = page + programText(u8"的行搜索超过了时限，没有找到结果");
-    } else {
-        const int32_t givenUp = resultRegex->skippedStarts();
-        reason = givenUpText(givenUp);
-        detail =
-            page + programText(u8"中") + givenUpDetail(givenUp) + programText(u8"，没有找到结果");
-    }
-    setText(window.标签2, programText(u8"采集失败：") + reason);
-    setDetail(window.标签2, detail + programText(u8"，耗时") +
+    setText(window.标签2, programText(u8"采集失败：") + shownWords(words.reason, facts));
+    setDetail(window.标签2, shownWords(words.detail, facts) + programText(u8"，耗时") +
                                 secondsText(startTicks, tickCount()) + programText(u8"秒") +
                                 engineWords);
 }
@@ -344,19 +332,17 @@ std::string pageDetail(std::int64_t pageOrdinal, std::size_t rows) {
 
 std::string failureMessage(const FetchOutcome& outcome) {
     const std::string reason =
-        programText(filledIn(endingWords(outcome).reason, u8"", outcome.httpStatus));
+        shownWords(endingWords(outcome).reason, {.status = outcome.httpStatus});
     // The line is too narrow for both the failure's head and the way out.
     if (siteLikelyUnnamed(outcome)) return reason + programText(u8"，按 Ctrl+, 设置站点");
     return programText(u8"采集失败：") + reason;
 }
 
 std::string failureDetail(const FetchOutcome& outcome, uint32_t startTicks, uint32_t endTicks) {
-    const std::string escapedHost = escapedText(outcome.host);
-    const std::u8string host = outcome.host.empty()
-                                   ? std::u8string(u8"站点")
-                                   : std::u8string(escapedHost.begin(), escapedHost.end());
+    const std::string host =
+        outcome.host.empty() ? programText(u8"站点") : outsideWords(outcome.host);
     std::string detail =
-        programText(filledIn(endingWords(outcome).detail, host, outcome.httpStatus));
+        shownWords(endingWords(outcome).detail, {.host = host, .status = outcome.httpStatus});
     if (!outcome.proxy.empty()) detail += programText(u8"，代理为 ") + outsideWords(outcome.proxy);
     detail += programText(u8"，耗时") + secondsText(startTicks, endTicks) + programText(u8"秒");
     if (siteLikelyUnnamed(outcome)) detail += programText(u8"。按 Ctrl+, 设置搜索站点");

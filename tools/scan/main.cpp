@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "net/failure_words.h"
 #include "net/fetch_url.h"
 #include "regex/regex_object.h"
+#include "search/ending_words.h"
 #include "search/row_scan.h"
 #include "text/codepage.h"
 #include "text/command_line.h"
@@ -107,8 +107,8 @@ std::optional<std::string> readInput(const std::string& name, std::string& probl
 // How `outcome` ended, in the table's words.
 std::string endingProblem(const FetchOutcome& outcome) {
     return filledIn(endingWords(outcome).english,
-                    outcome.host.empty() ? std::string_view("the address") : outcome.host,
-                    outcome.httpStatus);
+                    {.host = outcome.host.empty() ? std::string_view("the address") : outcome.host,
+                     .status = outcome.httpStatus});
 }
 
 // A failed request, told with its route and the client's words.
@@ -238,6 +238,12 @@ int fail(std::string_view message) {
 
 enum class ScanMode { Rows, Pattern };
 
+// How the run ended, in the table's words, with what the mode lists.
+std::string searchProblem(SearchEnding ending, ScanMode mode, EndingFacts facts = {}) {
+    facts.found = mode == ScanMode::Rows ? "rows" : "matches";
+    return filledIn(endingWords(ending).english, facts);
+}
+
 // The offset of the first zero byte of the page `input` gave, where the
 // window's fetch cuts a page and program text ends; npos when it holds none. A
 // fetched page comes cut already: more body bytes received than it holds tell
@@ -250,8 +256,7 @@ size_t zeroByteOffset(const std::string& input, const std::string& page) {
 // Tells that `input` was cut at its zero byte at `offset`, so what follows
 // it is missing; exit status 2.
 int reportZeroByte(const std::string& input, size_t offset, ScanMode mode) {
-    return fail(input + ": cut at the NUL byte at offset " + std::to_string(offset) + ", " +
-                (mode == ScanMode::Rows ? "rows" : "matches") + " after it are missing");
+    return fail(input + ": " + searchProblem(SearchEnding::zeroByte, mode, {.offset = offset}));
 }
 
 // The byte offset in the UTF-8 `utf8` of the character that holds byte
@@ -272,24 +277,14 @@ size_t utf8Offset(std::string_view utf8, size_t offset) {
     return utf8.size();
 }
 
-// Why a create gave no match collection, for the terminal, in the engine's
-// words; `pattern` is the pattern as read (UTF-8), for a rejection's place.
+// Why a create gave no match collection, for the terminal, in the table's
+// words and then the engine's; `pattern` is the pattern as read (UTF-8), for a
+// rejection's place.
 std::string regexProblem(const RegexFailure& failure, std::string_view pattern) {
-    switch (failure.kind) {
-        case RegexFailureKind::patternRejected:
-            return "pattern rejected" +
-                   (failure.offset
-                        ? " at byte " + std::to_string(utf8Offset(pattern, *failure.offset))
-                        : std::string()) +
-                   ": " + failure.words;
-        case RegexFailureKind::outOfMemory:
-            return "matching ran out of memory: " + failure.words;
-        case RegexFailureKind::engineError:
-        case RegexFailureKind::cancelled:  // the scanner cancels no run
-        case RegexFailureKind::none:
-            break;
-    }
-    return "matching failed in the engine: " + failure.words;
+    std::string problem(endingWords(searchEnding(failure.kind)).english);
+    if (failure.kind == RegexFailureKind::patternRejected && failure.offset)
+        problem += " at byte " + std::to_string(utf8Offset(pattern, *failure.offset));
+    return problem + ": " + failure.words;
 }
 
 // What the last run over `input` left out, on stderr; exit status 2 when the
@@ -297,16 +292,12 @@ std::string regexProblem(const RegexFailure& failure, std::string_view pattern) 
 // only a match starting there, as in the window; the pattern mode checks the
 // engine's answers, so there that too makes the status 2.
 int reportIncomplete(const RegexObject& regex, const std::string& input, ScanMode mode) {
-    const char* const found = mode == ScanMode::Rows ? "rows" : "matches";
     int status = 0;
     if (const int32_t skipped = regex.skippedStarts(); skipped > 0) {
-        tell(input +
-             ": start positions skipped at the matcher's limits: " + std::to_string(skipped));
+        tell(input + ": " + searchProblem(SearchEnding::placesGivenUp, mode, {.places = skipped}));
         if (mode == ScanMode::Pattern) status = exitError;
     }
-    if (regex.timedOut()) {
-        status = fail(input + ": matching timed out, " + found + " after the cut are missing");
-    }
+    if (regex.timedOut()) status = fail(input + ": " + searchProblem(SearchEnding::timedOut, mode));
     return status;
 }
 
