@@ -87,6 +87,18 @@ std::string doneMessage(const std::string& defined, std::size_t rows, const std:
     return defined + programText(u8"，没有结果");
 }
 
+// Words from outside the program (a host a redirect named, the client's
+// words, which may quote the server, the proxy the environment named), shown
+// escaped as every diagnostic shows them.
+std::string outsideWords(std::string_view utf8) {
+    return utf8ToGbk(escapedText(utf8));
+}
+
+// The host whose page or request it was, as the detail names it.
+std::string hostWords(const std::string& host) {
+    return host.empty() ? programText(u8"站点") : outsideWords(host);
+}
+
 // A line's words as program text, with their marks filled in. Filled after
 // the conversion, so that what goes in is put in as it is: a host the caller
 // gives as program text.
@@ -182,7 +194,7 @@ SearchEnding endingWithoutRows(const RegexFailure& failure) {
 void showSearchFailure(MainWindow& window, const std::string& host, const RegexFailure& failure,
                        uint32_t startTicks) {
     const EndingWords& words = endingWords(endingWithoutRows(failure));
-    const std::string site = host.empty() ? programText(u8"站点") : host;
+    const std::string site = hostWords(host);
     const EndingFacts facts{.host = site, .places = resultRegex->skippedStarts()};
     std::string engineWords;
     if (failure.kind != RegexFailureKind::none && failure.kind != RegexFailureKind::cancelled)
@@ -221,13 +233,6 @@ std::optional<ListedPage> fetchRows(MainWindow& window, const std::string& addre
         return std::nullopt;
     }
     return ListedPage{std::move(search.rows), outcome.cutAtZeroByte};
-}
-
-// Words from outside the program (a host a redirect named, the client's
-// words, which may quote the server, the proxy the environment named), shown
-// escaped as every diagnostic shows them.
-std::string outsideWords(std::string_view utf8) {
-    return utf8ToGbk(escapedText(utf8));
 }
 
 // The site built in did not answer as a site: most likely the user has not
@@ -339,10 +344,8 @@ std::string failureMessage(const FetchOutcome& outcome) {
 }
 
 std::string failureDetail(const FetchOutcome& outcome, uint32_t startTicks, uint32_t endTicks) {
-    const std::string host =
-        outcome.host.empty() ? programText(u8"站点") : outsideWords(outcome.host);
-    std::string detail =
-        shownWords(endingWords(outcome).detail, {.host = host, .status = outcome.httpStatus});
+    std::string detail = shownWords(endingWords(outcome).detail, {.host = hostWords(outcome.host),
+                                                                  .status = outcome.httpStatus});
     if (!outcome.proxy.empty()) detail += programText(u8"，代理为 ") + outsideWords(outcome.proxy);
     detail += programText(u8"，耗时") + secondsText(startTicks, endTicks) + programText(u8"秒");
     if (siteLikelyUnnamed(outcome)) detail += programText(u8"。按 Ctrl+, 设置搜索站点");
