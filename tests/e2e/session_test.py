@@ -124,36 +124,44 @@ class Processes:
                 pass
 
 
-def start_xvfb(procs, log_dir):
+def start_announcing(procs, name, command_with_fd, log_path, env=None, timeout=10):
+    """Starts a server that writes one line to a pipe once it takes clients (a
+    display number, a bus address) and returns that line. command_with_fd(fd)
+    is its command line, which tells it the pipe's descriptor."""
     read_fd, write_fd = os.pipe()
-    log = open(os.path.join(log_dir, "xvfb.log"), "wb")
     try:
-        proc = procs.add("Xvfb", subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_fd,), preexec_fn=die_with_parent,
-            stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT))
-    finally:
+        with open(log_path, "wb") as log:
+            proc = procs.add(name, subprocess.Popen(
+                command_with_fd(write_fd), pass_fds=(write_fd,), env=env, preexec_fn=die_with_parent,
+                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT))
         os.close(write_fd)
-        log.close()
-    # Xvfb writes the display number it picked once it accepts clients.
-    received = b""
-    deadline = time.monotonic() + 10
-    try:
+        write_fd = None
+        received = b""
+        deadline = time.monotonic() + timeout
         while not received.endswith(b"\n"):
             left = deadline - time.monotonic()
             if left <= 0 or proc.poll() is not None:
-                raise Failure(f"Xvfb gave no display number (exit code {proc.poll()}): "
-                              f"{tail(os.path.join(log_dir, 'xvfb.log'))}")
+                raise Failure(f"{name} announced nothing (exit code {proc.poll()}): {tail(log_path)}")
             ready, _, _ = select.select([read_fd], [], [], min(left, 0.5))
             if ready:
-                chunk = os.read(read_fd, 64)
+                chunk = os.read(read_fd, 256)
                 if not chunk:
-                    raise Failure(f"Xvfb closed the display pipe: {tail(os.path.join(log_dir, 'xvfb.log'))}")
+                    raise Failure(f"{name} closed its pipe unannounced: {tail(log_path)}")
                 received += chunk
+        return received.decode().strip()
     finally:
         os.close(read_fd)
-    return ":" + received.decode().strip()
+        if write_fd is not None:
+            os.close(write_fd)
+
+
+def start_xvfb(procs, log_dir):
+    # Xvfb writes the display number it picked.
+    number = start_announcing(
+        procs, "Xvfb", lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0",
+                                   f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset"],
+        os.path.join(log_dir, "xvfb.log"))
+    return ":" + number
 
 
 def site_answers():
@@ -459,9 +467,9 @@ def run_session(args, procs, log_dir):
     display.close()
 
 
-def run_test(body, passed):
+def run_test(body, passed, procs=None):
     """Runs body(procs, work_dir), then stops every process it started; the exit code."""
-    procs = Processes()
+    procs = procs or Processes()
     with tempfile.TemporaryDirectory(prefix="vantrel-e2e-") as work_dir:
         try:
             body(procs, work_dir)
