@@ -24,6 +24,16 @@ constexpr std::array<QStringView, listColumnCount> columnTitles{
 
 constexpr std::array<int, listColumnCount> columnWidths{0, 50, 130, 100, 400, 300};
 
+// The text of `row`'s cell `column`, given the cells before it already
+// shown: a text the row repeats (a collection writes the update time twice) is
+// converted once and shared, which spares a conversion and a buffer per row.
+QString shownText(const ListRow& row, int column,
+                  const std::array<QString, listColumnCount>& shown) {
+    for (int earlier = 0; earlier < column; ++earlier)
+        if (row.cells[earlier] == row.cells[column]) return shown[earlier];
+    return toQString(row.cells[column]);
+}
+
 }  // namespace
 
 ResultModel::ResultModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -80,7 +90,7 @@ void ResultModel::appendRows(std::vector<ListRow> rows) {
     for (const ListRow& row : rows) {
         ShownRow& shown = rows_.emplace_back();
         for (int column = 0; column < listColumnCount; ++column)
-            shown[column] = toQString(row.cells[column]);
+            shown[column] = shownText(row, column, shown);
     }
     endInsertRows();
 }

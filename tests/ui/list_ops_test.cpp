@@ -107,6 +107,25 @@ TEST_F(ListOpsTest, CellsKeepEveryCharacterOfTheProgramText) {
     }
 }
 
+// A row that repeats a text (a collection writes the update time into the
+// label column too) shows it in each cell, and a later write to one cell
+// leaves the others as they were.
+TEST_F(ListOpsTest, RepeatedCellsOfAWholeRowStayApartOnWrite) {
+    const std::string time = "2024-01-01 12:00:00";
+    const std::string name = "\xC0\xCF\xC5\xDA\xB6\xF9.mkv";
+    ListRow whole;
+    whole.cells = {time, "1", time, name, name, ""};
+    appendRows(list, {whole});
+    setCellText(list, 0, labelColumn, "changed");
+    setCellText(list, 0, nameColumn, "");
+    const std::string want[listColumnCount] = {"changed", "1", time, name, "", ""};
+    for (int column = 0; column < listColumnCount; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(asProgramText(getCellText(list, 0, column)), asProgramText(want[column]));
+    }
+    EXPECT_EQ(list->model()->index(0, sizeColumn).data().toString(), u"老炮儿.mkv"_s);
+}
+
 // A name or link cut short by its column shows its whole text as a tooltip
 // (at most the first 2,000 characters), as plain text; a whole one, or another
 // column, none.
