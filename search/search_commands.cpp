@@ -189,8 +189,8 @@ SearchEnding endingWithoutRows(const RegexFailure& failure) {
 }
 
 // The row search ended without rows it can stand by, told like a failed
-// request: with the host whose page it was, as it came, and the engine's words
-// where the engine failed.
+// request: with the host whose page it was, named as hostWords names it, and
+// the engine's words where the engine failed.
 void showSearchFailure(MainWindow& window, const std::string& host, const RegexFailure& failure,
                        uint32_t startTicks) {
     const EndingWords& words = endingWords(endingWithoutRows(failure));
