@@ -70,6 +70,9 @@ int insertRow(ResultList* list) {
 
 void appendRows(ResultList* list, std::vector<ListRow> rows) {
     list->resultModel().appendRows(std::move(rows));
+    // Laid out at once: left to itself the view lays out on a timer after the
+    // command, and the window paints the new rows twice, before and after.
+    list->doItemsLayout();
 }
 
 void setCellText(ResultList* list, int row, int column, std::string_view text) {

@@ -216,6 +216,38 @@ TEST_F(CommandsTest, CollectListsTheFirstPage) {
     EXPECT_EQ(requestedPaths(), std::vector<std::string>{encodedKeyword});
 }
 
+// Counts the paints `widget` receives.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// Gives the window what a command left for it: posted events, timers that
+// are due, and the paints they ask for.
+void handleWhatIsPending() {
+    for (int round = 0; round < 5; ++round) QApplication::processEvents();
+}
+
+// The list is laid out before the window paints the new rows, so they are
+// painted once and not a second time when a late layout moves them.
+TEST_F(CommandsTest, CollectPaintsTheNewRowsOnce) {
+    serve(serveDemo);
+    click(window().采集按钮);
+    handleWhatIsPending();
+    const PaintCount list(window().超级列表框1->viewport());
+    click(window().采集按钮);
+    ASSERT_EQ(rows(), 20);
+    handleWhatIsPending();
+    EXPECT_EQ(list.paints, 1);
+}
+
 TEST_F(CommandsTest, EnterInTheKeywordBoxCollects) {
     serve(serveDemo);
     // An input method ends its composition with a commit, not with Enter.
