@@ -60,11 +60,12 @@ size_t decodeCharacter(const unsigned char* s, size_t remaining, char16_t*& out)
     return length;
 }
 
+// Writes the bytes of a packed code, first byte lowest; every byte of a code
+// is nonzero, so its length is where its zero bytes start. Stores all four
+// bytes at once: every caller has room for four.
 void putPacked(uint32_t packed, char*& out) {
-    do {
-        *out++ = static_cast<char>(packed & 0xFF);
-        packed >>= 8;
-    } while (packed != 0);
+    std::memcpy(out, &packed, sizeof packed);
+    out += packed > 0xFFFF ? 4 : (packed > 0xFF ? 2 : 1);
 }
 
 // Encodes a surrogate pair with iconv; false when it refuses.

@@ -46,7 +46,7 @@ void appendUtf8(char32_t cp, std::string& out) {
     }
 }
 
-size_t decodeUtf8Sequence(const unsigned char* s, size_t i, size_t n, char32_t& cp) {
+size_t decodeUtf8SequenceInFull(const unsigned char* s, size_t i, size_t n, char32_t& cp) {
     const LeadByte lead = classifyLead(s[i++]);
     cp = replacementCharacter;
     if (lead.trailCount == 0) return i;

@@ -53,10 +53,24 @@ inline char32_t readCodePoint(std::u16string_view s, size_t& pos) {
 // Appends the UTF-8 form of `cp` (a scalar value).
 void appendUtf8(char32_t cp, std::string& out);
 
+// decodeUtf8Sequence for every sequence but the one it reads inline.
+size_t decodeUtf8SequenceInFull(const unsigned char* s, size_t i, size_t n, char32_t& cp);
+
 // Decodes the non-ASCII sequence that starts at s[i] into `cp` and returns the
 // index after it. A maximal invalid subpart gives U+FFFD; a byte that breaks a
 // sequence is not consumed, so it starts the next one.
-size_t decodeUtf8Sequence(const unsigned char* s, size_t i, size_t n, char32_t& cp);
+inline size_t decodeUtf8Sequence(const unsigned char* s, size_t i, size_t n, char32_t& cp) {
+    // Read here: three bytes whose lead takes any trail byte, as nearly every
+    // Chinese character is; such a sequence is valid whenever its two trail
+    // bytes are trail bytes.
+    const unsigned char lead = s[i];
+    if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && n - i >= 3 && (s[i + 1] & 0xC0) == 0x80 &&
+        (s[i + 2] & 0xC0) == 0x80) {
+        cp = (char32_t(lead & 0x0F) << 12) | (char32_t(s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+        return i + 3;
+    }
+    return decodeUtf8SequenceInFull(s, i, n, cp);
+}
 
 // Appends the UTF-16 form of `utf8`. Every maximal invalid subpart (Unicode
 // standard, "U+FFFD substitution of maximal subparts", as the WHATWG decoder
