@@ -7,16 +7,16 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <system_error>
+#include <thread>
+
 #include "ui/main_window.h"
 #include "ui/toolkit.h"
 #include "ui/window_life.h"
 
 namespace {
 
-// How often the wait looks at `done`. Every command waits twice (the request,
-// then the row search), and most of either is over in far less than a coarse
-// timer's step, so the step is short and precise: the end of the work is seen
-// at once, for the price of a cheap wake-up of the window thread per step.
+// How often the wait looks at `done` when no thread can watch it for the wait.
 constexpr int donePollMs = 1;
 
 bool isUserInput(QEvent::Type type) {
@@ -82,6 +82,34 @@ private:
     bool closeRequested_ = false;
 };
 
+// Ends `loop` once `done` is true. Every command waits twice (the request,
+// then the row search), and most of either is over in far less than a
+// timer's step, so a thread sleeps on `done` and ends the loop the moment the
+// work notifies it; should no thread start, a short precise timer looks.
+class DoneWatch {
+public:
+    DoneWatch(const std::atomic<bool>& done, QEventLoop& loop) {
+        try {
+            watcher_ = std::jthread([&done, &loop] {
+                done.wait(false);
+                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+            });
+        } catch (const std::system_error&) {
+            poll_.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&poll_, &QTimer::timeout, &loop, [&loop, &done] {
+                if (done.load()) loop.quit();
+            });
+            poll_.start(donePollMs);
+        }
+    }
+    DoneWatch(const DoneWatch&) = delete;
+    DoneWatch& operator=(const DoneWatch&) = delete;
+
+private:
+    QTimer poll_;
+    std::jthread watcher_;  // joined first, while the loop it posts to exists
+};
+
 }  // namespace
 
 void waitWhilePainting(const std::atomic<bool>& done, const std::function<void()>& cancel) {
@@ -89,13 +117,10 @@ void waitWhilePainting(const std::atomic<bool>& done, const std::function<void()
     InputBlocker blocker(window, cancel);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QEventLoop loop;
-    QTimer poll;
-    poll.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &done] {
-        if (done.load()) loop.quit();
-    });
-    poll.start(donePollMs);
-    if (!done.load()) loop.exec();
+    {
+        const DoneWatch watch(done, loop);
+        if (!done.load()) loop.exec();
+    }
     QApplication::restoreOverrideCursor();
     // The command still fills the window after the request; close afterwards.
     if (blocker.closeRequested() && window) {

@@ -8,7 +8,8 @@
 #include <atomic>
 #include <functional>
 
-// Returns once `done` is true. `cancel` is called, on the window thread, for
+// Returns once `done` is true; the work stores true, then calls
+// done.notify_all(). `cancel` is called, on the window thread, for
 // Escape and for a request to close the window; it must make the work end
 // soon, and may be called more than once.
 void waitWhilePainting(const std::atomic<bool>& done, const std::function<void()>& cancel);
