@@ -17,6 +17,7 @@ void adviseHugePages(const void* data, size_t bytes) {
 
 template <typename Text>
 void reserveAndAdvise(Text& text, size_t size) {
+    if (size <= text.capacity()) return;
     text.reserve(size);
     adviseHugePages(text.data(), text.capacity() * sizeof(text[0]));
 }

@@ -1,20 +1,27 @@
 #include "ui/program_text.h"
 
-#include "text/ascii_runs.h"
+#include <QStringView>
+
 #include "text/codepage.h"
+#include "text/gb18030.h"
+
+void appendAsUtf16(std::string_view text, std::u16string& out) {
+    appendGb18030AsUtf16(textBytes(text), out);
+}
 
 QString toQString(std::string_view text) {
-    // Most cells of a list (numbers, times, sizes, links) are ASCII, which
-    // reads the same in every code page: Qt widens it in one step.
-    const std::string_view bytes = textBytes(text);
-    const auto* start = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (asciiRunEnd(start, 0, bytes.size()) == bytes.size())
-        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-    return QString::fromStdU16String(multiByteToWide(bytes, CodePage::Gb18030));
+    std::u16string units;
+    appendAsUtf16(text, units);
+    return QString::fromStdU16String(units);
+}
+
+std::string toProgramText(std::u16string_view text) {
+    return wideToMultiByte(text);
 }
 
 std::string toProgramText(const QString& text) {
-    return wideToMultiByte(text.toStdU16String());
+    const QStringView units(text);
+    return toProgramText(std::u16string_view(units.utf16(), size_t(units.size())));
 }
 
 std::string programText(std::u8string_view utf8) {

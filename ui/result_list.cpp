@@ -24,22 +24,12 @@ constexpr std::array<QStringView, listColumnCount> columnTitles{
 
 constexpr std::array<int, listColumnCount> columnWidths{0, 50, 130, 100, 400, 300};
 
-// The text of `row`'s cell `column`, given the cells before it already
-// shown: a text the row repeats (a collection writes the update time twice) is
-// converted once and shared, which spares a conversion and a buffer per row.
-QString shownText(const ListRow& row, int column,
-                  const std::array<QString, listColumnCount>& shown) {
-    for (int earlier = 0; earlier < column; ++earlier)
-        if (row.cells[earlier] == row.cells[column]) return shown[earlier];
-    return toQString(row.cells[column]);
-}
-
 }  // namespace
 
 ResultModel::ResultModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int ResultModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(cells_.rowCount());
 }
 
 int ResultModel::columnCount(const QModelIndex& parent) const {
@@ -50,7 +40,7 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     if (!holds(index.row(), index.column())) return {};
     switch (role) {
         case Qt::DisplayRole:
-            return rows_[index.row()][index.column()];
+            return QStringView(cells_.text(size_t(index.row()), index.column())).toString();
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         case Qt::BackgroundRole:
@@ -75,45 +65,40 @@ Qt::ItemFlags ResultModel::flags(const QModelIndex& index) const {
 }
 
 int ResultModel::appendRow() {
-    const int row = int(rows_.size());
+    const int row = int(cells_.rowCount());
     beginInsertRows({}, row, row);
-    rows_.emplace_back();
+    cells_.appendEmptyRow();
     endInsertRows();
     return row;
 }
 
 void ResultModel::appendRows(std::vector<ListRow> rows) {
     if (rows.empty()) return;
-    const int first = int(rows_.size());
+    const int first = int(cells_.rowCount());
     beginInsertRows({}, first, first + int(rows.size()) - 1);
-    rows_.reserve(rows_.size() + rows.size());
-    for (const ListRow& row : rows) {
-        ShownRow& shown = rows_.emplace_back();
-        for (int column = 0; column < listColumnCount; ++column)
-            shown[column] = shownText(row, column, shown);
-    }
+    cells_.appendRows(rows);
     endInsertRows();
 }
 
 void ResultModel::removeAllRows() {
     beginResetModel();
-    rows_.clear();
+    cells_.clear();
     endResetModel();
 }
 
 void ResultModel::setCell(int row, int column, std::string_view text) {
     if (!holds(row, column)) return;
-    rows_[row][column] = toQString(text);
+    cells_.set(size_t(row), column, text);
     const QModelIndex changed = index(row, column);
     emit dataChanged(changed, changed, {Qt::DisplayRole});
 }
 
 std::string ResultModel::cell(int row, int column) const {
-    return holds(row, column) ? toProgramText(rows_[row][column]) : std::string();
+    return holds(row, column) ? toProgramText(cells_.text(size_t(row), column)) : std::string();
 }
 
 bool ResultModel::holds(int row, int column) const {
-    return row >= 0 && row < int(rows_.size()) && column >= 0 && column < listColumnCount;
+    return row >= 0 && size_t(row) < cells_.rowCount() && column >= 0 && column < listColumnCount;
 }
 
 ResultList::ResultList(QWidget* parent) : QTableView(parent), model_(new ResultModel(this)) {

@@ -1,8 +1,9 @@
 // The result list: a report view with fixed columns, whole-row single selection
 // and a right-click event that follows the selection change, over a model that
 // holds six cells per row and no object per cell, so a list of 100,000 rows
-// stays cheap to fill and to scroll. Cells are kept in Qt's text, converted
-// once when they are written, so painting converts nothing.
+// stays cheap to fill, to clear and to scroll. Cells are kept in UTF-16
+// (ui/list_cells.h), decoded once when they are written, so painting only
+// copies the cells it shows.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -12,28 +13,13 @@
 #include <QPointer>
 #include <QTableView>
 
-#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-// The columns of the result list, in their order. The label column has no
-// title and no width; the collect command copies the update time into it.
-enum ListColumn : int {
-    labelColumn,
-    numberColumn,
-    updateTimeColumn,
-    sizeColumn,
-    nameColumn,
-    linkColumn,
-    listColumnCount
-};
-
-// A row as the program hands it to the list: program text.
-struct ListRow {
-    std::array<std::string, listColumnCount> cells;
-};
+#include "ui/list_cells.h"
 
 class ResultModel : public QAbstractTableModel {
     Q_OBJECT
@@ -57,12 +43,14 @@ public:
     void setCell(int row, int column, std::string_view text);
     std::string cell(int row, int column) const;
 
-private:
-    using ShownRow = std::array<QString, listColumnCount>;
+    // The memory the cells' texts take, in UTF-16 units; for tests that see it
+    // stay bounded however often cells are rewritten.
+    size_t heldTextUnits() const { return cells_.heldUnits(); }
 
+private:
     bool holds(int row, int column) const;
 
-    std::vector<ShownRow> rows_;
+    ListCells cells_;
 };
 
 class ResultList : public QTableView {

@@ -8,10 +8,12 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/ui/window_fixture.h"
+#include "ui/program_text.h"
 #include "ui/result_list.h"
 #include "ui/toolkit.h"
 
@@ -124,6 +126,67 @@ TEST_F(ListOpsTest, RepeatedCellsOfAWholeRowStayApartOnWrite) {
         EXPECT_EQ(asProgramText(getCellText(list, 0, column)), asProgramText(want[column]));
     }
     EXPECT_EQ(list->model()->index(0, sizeColumn).data().toString(), u"老炮儿.mkv"_s);
+}
+
+// The cells share one buffer of text. However a list was filled, one cell
+// rewritten over and over reads back its last text while every other cell
+// keeps its own (a shared text too, and a non-ASCII one, and one cut at its
+// zero byte), and the old texts are reclaimed instead of piling up; deleting
+// the rows gives the buffer back, and the next list starts clean.
+TEST_F(ListOpsTest, RewritingACellKeepsTheOthersAndReclaimsItsOldTexts) {
+    using namespace std::string_literals;
+    const std::string time = "2024-01-01 12:00:00";
+    const std::string name = programText(u8"测试.mkv");
+    const std::vector<ListRow> rows = {
+        {{time, "1", time, "1.37 GB", name, "magnet:?xt=urn:btih:a"}},
+        {{time, "2", time, "", "ab\0cd"s, "magnet:?xt=urn:btih:b"}},
+        {{"", "3", "", "", "", ""}},
+    };
+    const auto fillWhole = [&] { appendRows(list, rows); };
+    const auto fillCellByCell = [&] {
+        for (const ListRow& row : rows) {
+            const int at = insertRow(list);
+            for (int column = 0; column < listColumnCount; ++column)
+                setCellText(list, at, column, row.cells[column]);
+        }
+    };
+    // What each cell holds and shows once the link of row 0 is rewritten (the
+    // texts after it move when its old ones are reclaimed) and the label of
+    // row 1 is changed.
+    std::vector<ListRow> held = rows;
+    held[0].cells[linkColumn] = "last";
+    held[1].cells[labelColumn] = "changed";
+    held[1].cells[nameColumn] = "ab";
+    const QString time16 = u"2024-01-01 12:00:00"_s;
+    const QString shown[3][listColumnCount] = {
+        {time16, u"1"_s, time16, u"1.37 GB"_s, u"测试.mkv"_s, u"last"_s},
+        {u"changed"_s, u"2"_s, time16, u""_s, u"ab"_s, u"magnet:?xt=urn:btih:b"_s},
+        {u""_s, u"3"_s, u""_s, u""_s, u""_s, u""_s},
+    };
+    constexpr int rewrites = 100'000;
+    const struct {
+        const char* what;
+        std::function<void()> fill;
+    } cases[] = {{"whole rows", fillWhole}, {"cell by cell", fillCellByCell}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        deleteAllRows(list);
+        EXPECT_LT(list->resultModel().heldTextUnits(), 64u);
+        c.fill();
+        for (int i = 0; i < rewrites; ++i)
+            setCellText(list, 0, linkColumn, "magnet:?xt=urn:btih:" + std::to_string(i));
+        setCellText(list, 0, linkColumn, "last");
+        setCellText(list, 1, labelColumn, "changed");
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < listColumnCount; ++column) {
+                SCOPED_TRACE(testing::Message() << row << "," << column);
+                EXPECT_EQ(list->model()->index(row, column).data().toString(), shown[row][column]);
+                EXPECT_EQ(asProgramText(getCellText(list, row, column)),
+                          asProgramText(held[row].cells[column]));
+            }
+        // Every rewrite kept would hold millions of units.
+        EXPECT_LT(list->resultModel().heldTextUnits(), 4 * ListCells::wasteFloorUnits);
+    }
 }
 
 // A name or link cut short by its column shows its whole text as a tooltip
