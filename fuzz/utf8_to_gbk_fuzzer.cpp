@@ -1,4 +1,5 @@
-// utf8ToGbk over arbitrary bytes: what a fetched page can hold.
+// utf8ToGbk and utf8ToProgramTextUnits over arbitrary bytes: what a fetched
+// page can hold.
 #include <optional>
 #include <string>
 
@@ -71,8 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // U+FFFD), except that a character the C library's GB18030 has no code for
     // is '?'.
     size_t refused = 0;
-    FUZZ_CHECK(
-        sameCharactersOrRefused(multiByteToWide(text, CodePage::Gb18030), fromPage, refused));
+    const std::u16string fromText = multiByteToWide(text, CodePage::Gb18030);
+    FUZZ_CHECK(sameCharactersOrRefused(fromText, fromPage, refused));
+    // The one-pass decoding gives what the text decodes to.
+    FUZZ_CHECK(utf8ToProgramTextUnits(input) == fromText);
 
     const std::string back = gbkToUtf8(text);
     FUZZ_CHECK(isWellFormedUtf8(back));

@@ -21,10 +21,10 @@ struct MatchSpan {
 };
 
 struct MatchSet {
-    MatchSet(std::string searched, std::u16string decoded, uint32_t groups, FoundMatches found);
+    MatchSet(std::optional<std::string> searched, std::u16string decoded, uint32_t groups,
+             FoundMatches found);
 
-    std::string text;        // the searched program text
-    std::u16string subject;  // its UTF-16 form, in which the offsets count
+    std::u16string subject;  // the searched text's UTF-16 form, in which the offsets count
     uint32_t groupCount = 0;
     std::vector<size_t> offsets;  // see FoundMatches
     bool timedOut = false;
@@ -42,17 +42,20 @@ struct MatchSet {
 private:
     // Built on the first position query only: the row scan never asks for one.
     mutable std::once_flag offsetMapBuilt_;
+    // The searched program text; for a run given its units, made from them
+    // along with the map.
+    mutable std::optional<std::string> text_;
     mutable std::unique_ptr<const Gb18030OffsetMap> offsetMap_;
 };
 
-MatchSet::MatchSet(std::string searched, std::u16string decoded, uint32_t groups,
+MatchSet::MatchSet(std::optional<std::string> searched, std::u16string decoded, uint32_t groups,
                    FoundMatches found)
-    : text(std::move(searched)),
-      subject(std::move(decoded)),
+    : subject(std::move(decoded)),
       groupCount(groups),
       offsets(std::move(found.offsets)),
       timedOut(found.timedOut),
-      skippedStarts(found.skippedStarts) {}
+      skippedStarts(found.skippedStarts),
+      text_(std::move(searched)) {}
 
 std::optional<MatchSpan> MatchSet::span(size_t match, size_t group) const {
     const size_t at = (match * (groupCount + 1) + group) * 2;
@@ -61,8 +64,10 @@ std::optional<MatchSpan> MatchSet::span(size_t match, size_t group) const {
 }
 
 size_t MatchSet::byteOffset(size_t unit) const {
-    std::call_once(offsetMapBuilt_,
-                   [this] { offsetMap_ = std::make_unique<Gb18030OffsetMap>(text, subject); });
+    std::call_once(offsetMapBuilt_, [this] {
+        if (!text_) text_ = wideToMultiByte(subject);
+        offsetMap_ = std::make_unique<Gb18030OffsetMap>(*text_, subject);
+    });
     return offsetMap_->byteOffset(unit);
 }
 
@@ -204,32 +209,44 @@ RegexObject::~RegexObject() = default;
 
 bool RegexObject::create(std::string_view pattern, std::string subject, bool caseSensitive,
                          bool multiLine, bool globalSearch, bool expandQuoteToken) {
+    subject.resize(textBytes(subject).size());
+    std::u16string units = multiByteToWide(subject, CodePage::Gb18030);
+    return run(pattern, std::move(subject), std::move(units),
+               {caseSensitive, multiLine, globalSearch, expandQuoteToken});
+}
+
+bool RegexObject::create(std::string_view pattern, SubjectUnits subject, bool caseSensitive,
+                         bool multiLine, bool globalSearch, bool expandQuoteToken) {
+    return run(pattern, std::nullopt, std::move(subject.units),
+               {caseSensitive, multiLine, globalSearch, expandQuoteToken});
+}
+
+bool RegexObject::run(std::string_view pattern, std::optional<std::string> subject,
+                      std::u16string units, const RunOptions& options) {
     regExp_.reset();
     matches_.reset();
     failure_ = {};
     const std::string_view patternBytes = textBytes(pattern);
-    patternText_ = expandQuoteToken ? expandQuoteTokens(patternBytes) : std::string(patternBytes);
+    patternText_ =
+        options.expandQuoteToken ? expandQuoteTokens(patternBytes) : std::string(patternBytes);
     const std::u16string patternUnits = multiByteToWide(patternText_, CodePage::Gb18030);
-    PatternCompilation compiled =
-        compilePattern(patternUnits, PatternOptions{caseSensitive, multiLine}, memory_);
+    PatternCompilation compiled = compilePattern(
+        patternUnits, PatternOptions{options.caseSensitive, options.multiLine}, memory_);
     if (!compiled.pattern) {
         failure_ = std::move(compiled.failure);
         if (failure_.offset) {
             failure_.offset = offsetInGivenPattern(*failure_.offset, patternUnits, patternText_,
-                                                   patternBytes, expandQuoteToken);
+                                                   patternBytes, options.expandQuoteToken);
         }
         return false;
     }
-    std::string text = std::move(subject);
-    text.resize(textBytes(text).size());
-    std::u16string units = multiByteToWide(text, CodePage::Gb18030);
-    FoundMatches found = findMatches(*compiled.pattern, units, globalSearch, control_);
+    FoundMatches found = findMatches(*compiled.pattern, units, options.globalSearch, control_);
     if (found.failure.kind != RegexFailureKind::none) {
         failure_ = std::move(found.failure);
         return false;
     }
     regExp_ = std::move(compiled.pattern);
-    matches_ = std::make_shared<const MatchSet>(std::move(text), std::move(units),
+    matches_ = std::make_shared<const MatchSet>(std::move(subject), std::move(units),
                                                 regExp_->groupCount, std::move(found));
     return true;
 }

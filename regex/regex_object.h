@@ -20,6 +20,12 @@ struct CompiledPattern;  // immutable, shared between copies
 struct MatchSet;         // immutable result of one run, shared between copies
 class RegexMemory;       // PCRE2's memory, shared between copies
 
+// A subject already in the units of its program text (text/codepage.h's
+// utf8ToProgramTextUnits), so that a fetched page is decoded once.
+struct SubjectUnits {
+    std::u16string units;
+};
+
 class RegexObject {
 public:
     RegexObject();
@@ -35,6 +41,10 @@ public:
     // "nothing found". Every call discards the previous run. The object keeps
     // the subject; hand it over with std::move to spare a copy of a page.
     bool create(std::string_view pattern, std::string subject, bool caseSensitive = false,
+                bool multiLine = true, bool globalSearch = true, bool expandQuoteToken = false);
+    // The same run over a subject given in its units; a position reported is
+    // a byte offset in the program text those units stand for.
+    bool create(std::string_view pattern, SubjectUnits subject, bool caseSensitive = false,
                 bool multiLine = true, bool globalSearch = true, bool expandQuoteToken = false);
 
     // The pattern of the last create (quote tokens expanded); empty before any.
@@ -88,6 +98,17 @@ public:
     void failAllocationAfter(std::optional<std::size_t> count);
 
 private:
+    struct RunOptions {
+        bool caseSensitive;
+        bool multiLine;
+        bool globalSearch;
+        bool expandQuoteToken;
+    };
+    // What both creates do once the subject is decoded; `subject` is the
+    // program text when the caller gave it.
+    bool run(std::string_view pattern, std::optional<std::string> subject, std::u16string units,
+             const RunOptions& options);
+
     // Both empty before the first create and after a failed one.
     std::shared_ptr<const CompiledPattern> regExp_;
     std::shared_ptr<const MatchSet> matches_;  // holds the searched text as well

@@ -29,6 +29,6 @@ std::vector<ResultRow> rowsOf(const RegexObject& regex) {
 }  // namespace
 
 std::vector<ResultRow> scanPage(RegexObject& regex, std::string_view utf8Page) {
-    regex.create(rowPattern, utf8ToGbk(utf8Page));
+    regex.create(rowPattern, SubjectUnits{utf8ToProgramTextUnits(utf8Page)});
     return rowsOf(regex);
 }

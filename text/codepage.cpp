@@ -38,6 +38,12 @@ std::string utf8ToGbk(std::string_view utf8) {
     return text;
 }
 
+std::u16string utf8ToProgramTextUnits(std::string_view utf8) {
+    std::u16string units;
+    appendUtf8AsGb18030Units(textBytes(utf8), units);
+    return units;
+}
+
 std::string gbkToUtf8(std::string_view text) {
     return wideToMultiByte(multiByteToWide(text, CodePage::Gb18030), CodePage::Utf8);
 }

@@ -48,6 +48,10 @@ std::string wideToMultiByte(std::u16string_view wide, CodePage codePage = progra
 // A fetched page to program text.
 std::string utf8ToGbk(std::string_view utf8);
 
+// A fetched page as the units of its program text, in one pass and without
+// the program text between: multiByteToWide(utf8ToGbk(utf8), programCodePage).
+std::u16string utf8ToProgramTextUnits(std::string_view utf8);
+
 // Program text to UTF-8, for output that leaves the program (terminal, files).
 std::string gbkToUtf8(std::string_view text);
 

@@ -124,7 +124,24 @@ void putCodePointAsGb18030(char32_t cp, char*& out) {
     }
 }
 
+// Whether GB18030 has a code for `cp`, a character beyond ASCII: the same
+// question putCodePointAsGb18030 asks before it writes '?'.
+bool hasGb18030Code(char32_t cp) {
+    if (cp < 0x10000) return gb18030Tables.encode[cp] != 0;
+    char16_t pair[2];
+    char16_t* pairEnd = pair;
+    putUtf16(cp, pairEnd);
+    char bytes[4];
+    char* bytesEnd = bytes;
+    return encodePairWithIconv(pair, bytesEnd);
+}
+
 }  // namespace
+
+void appendUtf8AsGb18030Units(std::string_view utf8, std::u16string& out) {
+    reservePageText(out, out.size() + utf8.size());
+    appendUtf8AsUtf16(utf8, out, [](char32_t cp) { return hasGb18030Code(cp) ? cp : U'?'; });
+}
 
 void appendUtf8AsGb18030(std::string_view utf8, std::string& out) {
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());

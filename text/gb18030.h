@@ -45,5 +45,9 @@ void appendGb18030AsUtf16(std::string_view gb18030, std::u16string& out);
 // U+FFFD per maximal invalid subpart, as in appendUtf8AsUtf16.
 void appendUtf8AsGb18030(std::string_view utf8, std::string& out);
 
+// Appends the UTF-16 form of what appendUtf8AsGb18030 would write, in one
+// pass: the characters of `utf8`, each that GB18030 has no code for as '?'.
+void appendUtf8AsGb18030Units(std::string_view utf8, std::u16string& out);
+
 // Appends the GB18030 form of UTF-16 text; a unit it cannot hold becomes '?'.
 void appendUtf16AsGb18030(std::u16string_view utf16, std::string& out);

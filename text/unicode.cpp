@@ -64,22 +64,7 @@ size_t decodeUtf8SequenceInFull(const unsigned char* s, size_t i, size_t n, char
 }
 
 void appendUtf8AsUtf16(std::string_view utf8, std::u16string& out) {
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    const size_t n = utf8.size();
-    const size_t start = out.size();
-    out.resize(start + n);  // a byte never gives more than one unit
-    char16_t* write = out.data() + start;
-    size_t i = 0;
-    while (i < n) {
-        if (s[i] < 0x80) {
-            i = widenAsciiRun(s, i, n, write);
-            continue;
-        }
-        char32_t cp;
-        i = decodeUtf8Sequence(s, i, n, cp);
-        putUtf16(cp, write);
-    }
-    out.resize(static_cast<size_t>(write - out.data()));
+    appendUtf8AsUtf16(utf8, out, [](char32_t cp) { return cp; });
 }
 
 void appendUtf16AsUtf8(std::u16string_view utf16, std::string& out) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/ascii_runs.h"
+
 // U+FFFD, what a decoder gives for input it cannot read.
 inline constexpr char16_t replacementCharacter = 0xFFFD;
 
@@ -72,9 +74,31 @@ inline size_t decodeUtf8Sequence(const unsigned char* s, size_t i, size_t n, cha
     return decodeUtf8SequenceInFull(s, i, n, cp);
 }
 
-// Appends the UTF-16 form of `utf8`. Every maximal invalid subpart (Unicode
-// standard, "U+FFFD substitution of maximal subparts", as the WHATWG decoder
-// does it) becomes one U+FFFD.
+// Appends the UTF-16 form of `utf8`, each decoded character as `kept` gives
+// it back (a character code point in, one out). Every maximal invalid subpart
+// (Unicode standard, "U+FFFD substitution of maximal subparts", as the WHATWG
+// decoder does it) becomes one U+FFFD, which goes through `kept` too.
+template <typename KeptCharacter>
+void appendUtf8AsUtf16(std::string_view utf8, std::u16string& out, KeptCharacter kept) {
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const size_t n = utf8.size();
+    const size_t start = out.size();
+    out.resize(start + n);  // a byte never gives more than one unit
+    char16_t* write = out.data() + start;
+    size_t i = 0;
+    while (i < n) {
+        if (s[i] < 0x80) {
+            i = widenAsciiRun(s, i, n, write);
+            continue;
+        }
+        char32_t cp;
+        i = decodeUtf8Sequence(s, i, n, cp);
+        putUtf16(kept(cp), write);
+    }
+    out.resize(static_cast<size_t>(write - out.data()));
+}
+
+// Appends the UTF-16 form of `utf8`, every character as it is.
 void appendUtf8AsUtf16(std::string_view utf8, std::u16string& out);
 
 // Appends the UTF-8 form of `utf16`; a lone surrogate becomes U+FFFD.

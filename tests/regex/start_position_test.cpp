@@ -60,6 +60,31 @@ TEST(StartPosition, ManyCjkCharactersBeforeEachMatch) {
     EXPECT_EQ(start, 6);
 }
 
+// A page handed over in its units reports what its program text reports:
+// the same matches at the same byte offsets, a character without a code and
+// a broken sequence counted as utf8ToGbk writes them ('?', U+FFFD's four bytes).
+TEST(StartPosition, SubjectGivenInUnitsCountsTheBytesOfItsProgramText) {
+    const struct {
+        std::string_view what;
+        std::string page;  // UTF-8
+        std::vector<int32_t> starts;
+    } cases[] = {
+        {"double-byte characters", "中文x中x", {4, 7}},
+        {"four-byte characters", "ß😀x", {8}},
+        {"a character without a code", "a\uE78Dx", {2}},
+        {"a broken sequence", "\xFF\xE4\xB8x", {8}},
+    };
+    for (const auto& c : cases) {
+        RegexObject fromText;
+        RegexObject fromUnits;
+        ASSERT_TRUE(fromText.create("x", utf8ToGbk(c.page))) << c.what;
+        ASSERT_TRUE(fromUnits.create("x", SubjectUnits{utf8ToProgramTextUnits(c.page)})) << c.what;
+        EXPECT_EQ(matchStarts(fromUnits), c.starts) << c.what;
+        EXPECT_EQ(matchStarts(fromText), c.starts) << c.what;
+        EXPECT_EQ(fromUnits.replace("#"), fromText.replace("#")) << c.what;
+    }
+}
+
 struct GroupPositionCase {
     std::string_view what;
     std::string subject;

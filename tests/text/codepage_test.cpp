@@ -9,6 +9,7 @@
 #include "tests/readable_text.h"
 #include "text/codepage.h"
 #include "text/gb18030.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -92,6 +93,25 @@ TEST(Utf8ToGbk, GivesTheKnownCodePageBytes) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(asProgramText(utf8ToGbk(c.utf8)), asProgramText(c.wantProgramText)) << c.name;
+    }
+}
+
+// A page decoded in one pass gives the units its program text decodes to: a
+// character without a code is '?' in both, a broken sequence U+FFFD.
+TEST(Utf8ToProgramTextUnits, AreTheUnitsOfTheProgramText) {
+    const auto throughProgramText = [](const std::string& page) {
+        return multiByteToWide(utf8ToGbk(page), CodePage::Gb18030);
+    };
+    for (const auto& c : utf8Cases)
+        EXPECT_EQ(utf8ToProgramTextUnits(c.utf8), throughProgramText(c.utf8)) << c.name;
+    EXPECT_EQ(utf8ToProgramTextUnits(bytes({0x61, 0xEE, 0x9E, 0x8D, 0x62})), u"a?b");
+    // Every character, one at a time.
+    for (char32_t cp = 1; cp <= 0x10FFFF; ++cp) {
+        if (isSurrogate(cp)) continue;
+        std::string page;
+        appendUtf8(cp, page);
+        ASSERT_EQ(utf8ToProgramTextUnits(page), throughProgramText(page))
+            << "U+" << std::hex << static_cast<uint32_t>(cp);
     }
 }
 
