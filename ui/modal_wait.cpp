@@ -1,5 +1,6 @@
 #include "ui/modal_wait.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -84,15 +85,22 @@ private:
 
 // Ends `loop` once `done` is true. Every command waits twice (the request,
 // then the row search), and most of either is over in far less than a
-// timer's step, so a thread sleeps on `done` and ends the loop the moment the
-// work notifies it; should no thread start, a short precise timer looks.
+// timer's step, so a thread sleeps on `done` and wakes the window thread the
+// moment the work notifies it; the loop looks at `done` whenever it is about
+// to sleep. The thread hands the window nothing but the wake-up. Should no
+// thread start, a short precise timer wakes the loop instead.
 class DoneWatch {
 public:
     DoneWatch(const std::atomic<bool>& done, QEventLoop& loop) {
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop,
+                         [&loop, &done] {
+                             if (done.load()) loop.quit();
+                         });
         try {
-            watcher_ = std::jthread([&done, &loop] {
+            watcher_ = std::jthread([&done, dispatcher] {
                 done.wait(false);
-                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+                dispatcher->wakeUp();
             });
         } catch (const std::system_error&) {
             poll_.setTimerType(Qt::PreciseTimer);
@@ -107,7 +115,7 @@ public:
 
 private:
     QTimer poll_;
-    std::jthread watcher_;  // joined first, while the loop it posts to exists
+    std::jthread watcher_;
 };
 
 }  // namespace
