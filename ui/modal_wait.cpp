@@ -103,10 +103,8 @@ public:
                 dispatcher->wakeUp();
             });
         } catch (const std::system_error&) {
+            // Each step wakes the loop, which then looks as above.
             poll_.setTimerType(Qt::PreciseTimer);
-            QObject::connect(&poll_, &QTimer::timeout, &loop, [&loop, &done] {
-                if (done.load()) loop.quit();
-            });
             poll_.start(donePollMs);
         }
     }
