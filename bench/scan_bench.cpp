@@ -24,7 +24,7 @@ void scanGeneratedPage(benchmark::State& state) {
     RegexObject regex;
     size_t rows = 0;
     for (auto _ : state) {
-        rows = scanPage(regex, page).size();
+        rows = scanPage(regex, page).rowCount();
         benchmark::DoNotOptimize(rows);
     }
     if (rows != static_cast<size_t>(rowCount)) state.SkipWithError("row count differs");
@@ -44,7 +44,7 @@ void scanHostilePage(benchmark::State& state) {
     const std::string page = hostilePage();
     RegexObject regex;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(scanPage(regex, page).size());
+        benchmark::DoNotOptimize(scanPage(regex, page).rowCount());
     }
     reportRates(state, page.size(), 0);
 }
@@ -57,7 +57,7 @@ void scanPageWithRunawayRows(benchmark::State& state) {
     RegexObject regex;
     size_t rows = 0;
     for (auto _ : state) {
-        rows = scanPage(regex, page).size();
+        rows = scanPage(regex, page).rowCount();
         benchmark::DoNotOptimize(rows);
     }
     if (rows != 40 || regex.skippedStarts() != 40) state.SkipWithError("rows or skips differ");

@@ -40,18 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view page = asBytes(data, size);
 
     RegexObject regex;
-    const std::vector<ResultRow> rows = scanPage(regex, page);
+    const FoundRows rows = scanPage(regex, page);
     const int32_t count = regex.matchCount();
-    FUZZ_CHECK(rows.size() == static_cast<size_t>(count));
+    FUZZ_CHECK(rows.rowCount() == static_cast<size_t>(count));
     FUZZ_CHECK(regex.subMatchCount() == (count > 0 ? rowGroups : 0));
 
     const std::string text = utf8ToGbk(page);
     size_t previousEnd = 0;
     for (int32_t i = 1; i <= count; ++i) {
-        const ResultRow& row = rows[static_cast<size_t>(i - 1)];
-        const std::string* fields[] = {&row.updateTime, &row.size, &row.link, &row.name};
         for (int32_t g = 1; g <= rowGroups; ++g) {
-            const std::string& field = *fields[g - 1];
+            const std::string_view field = rows.text(static_cast<size_t>(i - 1), size_t(g - 1));
             // Every group is ".*?": it never spans a line and never holds a zero byte.
             FUZZ_CHECK(field.find('\n') == std::string::npos);
             FUZZ_CHECK(field.find('\0') == std::string::npos);

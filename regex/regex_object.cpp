@@ -190,14 +190,26 @@ void writeNoPosition(int32_t* out) {
     if (out != nullptr) *out = noPosition;
 }
 
+std::u16string_view spanUnits(const MatchSet& set, const MatchSpan& span) {
+    return std::u16string_view(set.subject).substr(span.start, span.end - span.start);
+}
+
 // The span's text and, when asked for, its byte offset.
 std::string spanText(const MatchSet& set, const MatchSpan& span, int32_t* startPosition) {
     if (startPosition != nullptr) {
         *startPosition = static_cast<int32_t>(
             std::min<size_t>(set.byteOffset(span.start), std::numeric_limits<int32_t>::max()));
     }
-    return wideToMultiByte(
-        std::u16string_view(set.subject).substr(span.start, span.end - span.start));
+    return wideToMultiByte(spanUnits(set, span));
+}
+
+// Where group `groupIndex` of match `matchIndex` (both 1-based) lies; none when
+// the indexes name no match or group, or the group took no part.
+std::optional<MatchSpan> groupSpan(const MatchSet* set, int32_t matchIndex, int32_t groupIndex) {
+    if (set == nullptr || matchIndex < 1 || size_t(matchIndex) > set->matchCount() ||
+        groupIndex < 1 || size_t(groupIndex) > set->groupCount)
+        return std::nullopt;
+    return set->span(static_cast<size_t>(matchIndex - 1), static_cast<size_t>(groupIndex));
 }
 
 }  // namespace
@@ -294,19 +306,18 @@ std::string RegexObject::matchText(int32_t index, int32_t* startPosition) const 
 
 std::string RegexObject::subMatchText(int32_t matchIndex, int32_t groupIndex,
                                       int32_t* startPosition) const {
-    if (matchIndex < 1 || matchIndex > matchCount() || groupIndex < 1 ||
-        groupIndex > subMatchCount()) {
-        writeNoPosition(startPosition);
-        return {};
-    }
-    const MatchSet& set = *matches_;
-    const std::optional<MatchSpan> group =
-        set.span(static_cast<size_t>(matchIndex - 1), static_cast<size_t>(groupIndex));
+    const std::optional<MatchSpan> group = groupSpan(matches_.get(), matchIndex, groupIndex);
     if (!group) {
         writeNoPosition(startPosition);
         return {};
     }
-    return spanText(set, *group, startPosition);
+    return spanText(*matches_, *group, startPosition);
+}
+
+void RegexObject::appendSubMatchText(int32_t matchIndex, int32_t groupIndex,
+                                     std::string& out) const {
+    const std::optional<MatchSpan> group = groupSpan(matches_.get(), matchIndex, groupIndex);
+    if (group) appendWideAsMultiByte(spanUnits(*matches_, *group), out);
 }
 
 std::chrono::milliseconds RegexObject::runTimeBudget() const {

@@ -78,6 +78,9 @@ public:
     std::string matchText(int32_t index, int32_t* startPosition = nullptr) const;
     std::string subMatchText(int32_t matchIndex, int32_t groupIndex,
                              int32_t* startPosition = nullptr) const;
+    // Appends subMatchText(matchIndex, groupIndex) to `out`, for callers that
+    // keep many texts in one buffer.
+    void appendSubMatchText(int32_t matchIndex, int32_t groupIndex, std::string& out) const;
 
     // How long one run of this object may take (RunControl). A copy takes it.
     // Set it while no create of this object goes on.

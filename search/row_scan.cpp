@@ -15,20 +15,29 @@ const std::string_view rowPattern =
 namespace {
 
 // The rows of the last run of `regex`, in page order.
-std::vector<ResultRow> rowsOf(const RegexObject& regex) {
+FoundRows rowsOf(const RegexObject& regex) {
     const int32_t count = regex.matchCount();
-    std::vector<ResultRow> rows;
-    rows.reserve(static_cast<size_t>(count));
+    FoundRows rows;
+    rows.rows.reserve(static_cast<size_t>(count));
     for (int32_t i = 1; i <= count; ++i) {
-        rows.push_back({regex.subMatchText(i, 1), regex.subMatchText(i, 2),
-                        regex.subMatchText(i, 3), regex.subMatchText(i, 4)});
+        FoundRows::Row& row = rows.rows.emplace_back();
+        for (size_t field = 0; field < rowFieldCount; ++field) {
+            const auto group = static_cast<int32_t>(field) + 1;
+            row[field] = rows.appendWritten(
+                [&](std::string& out) { regex.appendSubMatchText(i, group, out); });
+        }
     }
     return rows;
 }
 
 }  // namespace
 
-std::vector<ResultRow> scanPage(RegexObject& regex, std::string_view utf8Page) {
+ResultRow resultRow(const FoundRows& rows, size_t row) {
+    return {rows.text(row, updateTimeField), rows.text(row, sizeField), rows.text(row, linkField),
+            rows.text(row, nameField)};
+}
+
+FoundRows scanPage(RegexObject& regex, std::string_view utf8Page) {
     regex.create(rowPattern, SubjectUnits{utf8ToProgramTextUnits(utf8Page)});
     return rowsOf(regex);
 }

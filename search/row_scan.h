@@ -3,25 +3,32 @@
 // vantrel-scan run with it. No Qt here: the scanner and the fuzz targets link it.
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
-#include <vector>
 
 #include "regex/regex_object.h"
+#include "text/text_rows.h"
 
 // Six lines joined by line feeds; groups: 1 update time, 2 size, 3 magnet link,
 // 4 file name. Lines 2-3 are indented by 12 spaces, lines 4-6 by 3 tabs, as the
 // site writes them.
 extern const std::string_view rowPattern;
 
+// The texts of a row, in the order of their groups.
+enum RowField : size_t { updateTimeField, sizeField, linkField, nameField, rowFieldCount };
+
+// A page's rows in page order, as program text.
+using FoundRows = TextRows<rowFieldCount>;
+
+// One row of them, valid until they change.
 struct ResultRow {
-    std::string updateTime;  // group 1
-    std::string size;        // group 2
-    std::string link;        // group 3
-    std::string name;        // group 4
+    std::string_view updateTime;
+    std::string_view size;
+    std::string_view link;
+    std::string_view name;
 };
+ResultRow resultRow(const FoundRows& rows, size_t row);
 
 // Decodes a fetched UTF-8 page, runs rowPattern over it with `regex`, every
-// option at its default, and returns its rows in page order. The regex keeps
-// the decoded page.
-std::vector<ResultRow> scanPage(RegexObject& regex, std::string_view utf8Page);
+// option at its default, and returns its rows. The regex keeps the decoded page.
+FoundRows scanPage(RegexObject& regex, std::string_view utf8Page);

@@ -48,6 +48,6 @@ RowSearch searchRowsWhileWaiting(RegexObject& regex, std::string_view utf8Page) 
                 workerFailure(RegexFailureKind::engineError,
                               std::string("no thread for the row search: ") + error.what())};
     }
-    if (search.failure.kind != RegexFailureKind::none) search.rows.clear();
+    if (search.failure.kind != RegexFailureKind::none) search.rows = {};
     return search;
 }

@@ -5,13 +5,12 @@
 #pragma once
 
 #include <string_view>
-#include <vector>
 
 #include "regex/regex_object.h"
 #include "search/row_scan.h"
 
 struct RowSearch {
-    std::vector<ResultRow> rows;
+    FoundRows rows;
     // Why the search gave no collection: the engine's failure (a cancelled run
     // included), or what went wrong on the worker (memory, no thread). Kind
     // none when the rows are the page's, possibly cut short: `regex` tells

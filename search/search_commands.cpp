@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "search/search_address.h"
 #include "text/codepage.h"
 #include "text/diagnostic_text.h"
+#include "text/page_memory.h"
 #include "ui/main_window.h"
 #include "ui/toolkit.h"
 #include "ui/window_handlers.h"
@@ -32,23 +34,29 @@ namespace {
 
 enum class FillKind { Collect, NextPage };
 
+// The longest row number: an int's digits and its sign.
+constexpr size_t maxNumberLength = std::numeric_limits<int>::digits10 + 2;
+
 // Appends `found`, numbered from existing + 1. A collection also writes the
 // update time into column 0, the list's own label column; a next page leaves
-// it empty.
-void fillRows(ResultList* list, int existing, FillKind kind, std::vector<ResultRow> found) {
-    if (found.empty()) return;
-    std::vector<ListRow> rows;
-    rows.reserve(found.size());
+// it empty. The rows' texts go to the list as they are, the numbers after them.
+void fillRows(ResultList* list, int existing, FillKind kind, FoundRows found) {
+    if (found.rowCount() == 0) return;
+    ListRows rows;
+    rows.texts = std::move(found.texts);
+    reservePageText(rows.texts, rows.texts.size() + found.rowCount() * maxNumberLength);
+    rows.rows.reserve(found.rowCount());
     int number = existing;
-    for (ResultRow& row : found) {
-        ListRow listRow;
-        if (kind == FillKind::Collect) listRow.cells[labelColumn] = row.updateTime;
-        listRow.cells[numberColumn] = std::to_string(++number);
-        listRow.cells[updateTimeColumn] = std::move(row.updateTime);
-        listRow.cells[sizeColumn] = std::move(row.size);
-        listRow.cells[nameColumn] = std::move(row.name);
-        listRow.cells[linkColumn] = std::move(row.link);
-        rows.push_back(std::move(listRow));
+    for (const FoundRows::Row& fields : found.rows) {
+        char digits[maxNumberLength];
+        const auto written = std::to_chars(digits, digits + sizeof digits, ++number).ptr;
+        ListRows::Row& row = rows.rows.emplace_back();
+        if (kind == FillKind::Collect) row[labelColumn] = fields[updateTimeField];
+        row[numberColumn] = rows.appendText({digits, size_t(written - digits)});
+        row[updateTimeColumn] = fields[updateTimeField];
+        row[sizeColumn] = fields[sizeField];
+        row[nameColumn] = fields[nameField];
+        row[linkColumn] = fields[linkField];
     }
     // One insertion for the whole page: a page may bring tens of thousands of rows.
     appendRows(list, std::move(rows));
@@ -177,7 +185,7 @@ std::string secondsText(uint32_t startTicks, uint32_t endTicks) {
 
 // The rows of a fetched page, and what they may lack.
 struct ListedPage {
-    std::vector<ResultRow> rows;
+    FoundRows rows;
     bool cutAtZeroByte = false;  // the page ended at a NUL byte; what came after is not read
 };
 
@@ -223,12 +231,13 @@ std::optional<ListedPage> fetchRows(MainWindow& window, const std::string& addre
         showSearchFailure(window, outcome.host, search.failure, startTicks);
         return std::nullopt;
     }
-    if (requestFailed(outcome, !search.rows.empty())) {
+    if (requestFailed(outcome, search.rows.rowCount() > 0)) {
         showFailure(window, outcome, startTicks);
         return std::nullopt;
     }
     // Rows may have been there: the user's list is worth more than an empty page.
-    if (search.rows.empty() && (resultRegex->timedOut() || resultRegex->skippedStarts() > 0)) {
+    if (search.rows.rowCount() == 0 &&
+        (resultRegex->timedOut() || resultRegex->skippedStarts() > 0)) {
         showSearchFailure(window, outcome.host, {}, startTicks);
         return std::nullopt;
     }
@@ -258,7 +267,7 @@ void onCollectClicked() {
     std::optional<ListedPage> found = fetchRows(window, firstPageAddress(encodeKeyword()), start);
     if (!found) return;
     deleteAllRows(window.超级列表框1);
-    const std::size_t listed = found->rows.size();
+    const std::size_t listed = found->rows.rowCount();
     const std::string detail = pageDetail(1, listed);
     fillRows(window.超级列表框1, 0, FillKind::Collect, std::move(found->rows));
     window.超级列表框1->scrollToTop();
@@ -288,7 +297,7 @@ void onNextPageClicked() {
         return;
     }
     // The collect lists the first page, so next page n is the search's page n + 1.
-    const std::size_t listed = found->rows.size();
+    const std::size_t listed = found->rows.rowCount();
     const std::string detail = pageDetail(std::int64_t{pageCounter} + 1, listed);
     fillRows(window.超级列表框1, existing, FillKind::NextPage, std::move(found->rows));
     if (listed > 0) bringIntoView(window.超级列表框1, existing);

@@ -20,14 +20,18 @@ std::u16string multiByteToWide(std::string_view text, CodePage codePage) {
 }
 
 std::string wideToMultiByte(std::u16string_view wide, CodePage codePage) {
-    const std::u16string_view units = wide.substr(0, findZeroUnit(wide.data(), wide.size()));
     std::string text;
-    if (codePage == CodePage::Utf8) {
-        appendUtf16AsUtf8(units, text);
-    } else {
-        appendUtf16AsGb18030(units, text);
-    }
+    appendWideAsMultiByte(wide, text, codePage);
     return text;
+}
+
+void appendWideAsMultiByte(std::u16string_view wide, std::string& out, CodePage codePage) {
+    const std::u16string_view units = wide.substr(0, findZeroUnit(wide.data(), wide.size()));
+    if (codePage == CodePage::Utf8) {
+        appendUtf16AsUtf8(units, out);
+    } else {
+        appendUtf16AsGb18030(units, out);
+    }
 }
 
 std::string utf8ToGbk(std::string_view utf8) {

@@ -44,6 +44,9 @@ std::u16string multiByteToWide(std::string_view text, CodePage codePage = CodePa
 // surrogate, which neither can hold, becomes '?' in the code page and U+FFFD
 // in UTF-8.
 std::string wideToMultiByte(std::u16string_view wide, CodePage codePage = programCodePage);
+// Appends what wideToMultiByte gives to `out`, for callers that keep many texts in one buffer.
+void appendWideAsMultiByte(std::u16string_view wide, std::string& out,
+                           CodePage codePage = programCodePage);
 
 // A fetched page to program text.
 std::string utf8ToGbk(std::string_view utf8);

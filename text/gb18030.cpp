@@ -103,9 +103,12 @@ size_t encodeUnit(const char16_t* u, size_t i, size_t n, char*& out) {
     return 1;
 }
 
-// Grows `out` so that `needed` more bytes fit after `written`.
-char* roomFor(std::string& out, size_t written, size_t needed) {
-    if (out.size() - written < needed) out.resize(std::max(out.size() * 2, written + needed) + 16);
+// Grows `out` so that `needed` more bytes fit after `written`. The room of
+// this text, written from `start`, doubles: a long text grows in few steps,
+// and a short one appended to a large buffer fills no more than its own share.
+char* roomFor(std::string& out, size_t start, size_t written, size_t needed) {
+    if (out.size() - written < needed)
+        out.resize(std::max(start + (out.size() - start) * 2, written + needed) + 16);
     return out.data() + written;
 }
 
@@ -148,12 +151,13 @@ void appendUtf8AsGb18030(std::string_view utf8, std::string& out) {
     const size_t n = utf8.size();
     // A UTF-8 character of k bytes gives at most k + 2 bytes (a lone bad byte
     // gives U+FFFD, four bytes), so the room grows when what is left might not fit.
-    size_t written = out.size();
+    const size_t start = out.size();
+    size_t written = start;
     reservePageText(out, written + n + 16);
     out.resize(written + n + 16);
     size_t i = 0;
     while (i < n) {
-        char* write = roomFor(out, written, (n - i) + 4);
+        char* write = roomFor(out, start, written, (n - i) + 4);
         if (s[i] < 0x80) {
             const size_t end = asciiRunEnd(s, i, n);
             std::memcpy(write, s + i, end - i);
@@ -189,11 +193,12 @@ void appendUtf16AsGb18030(std::u16string_view utf16, std::string& out) {
     const size_t n = utf16.size();
     // Room for an ASCII text at first; a unit takes four bytes at most, so the
     // room grows when what is left might not fit.
-    size_t written = out.size();
+    const size_t start = out.size();
+    size_t written = start;
     out.resize(written + n + 16);
     size_t i = 0;
     while (i < n) {
-        char* write = roomFor(out, written, (n - i) + 4);
+        char* write = roomFor(out, start, written, (n - i) + 4);
         i = (u[i] < 0x80) ? narrowAsciiRun(u, i, n, write) : i + encodeUnit(u, i, n, write);
         written = static_cast<size_t>(write - out.data());
     }

@@ -5,13 +5,9 @@
 #include "text/codepage.h"
 #include "text/gb18030.h"
 
-void appendAsUtf16(std::string_view text, std::u16string& out) {
-    appendGb18030AsUtf16(textBytes(text), out);
-}
-
 QString toQString(std::string_view text) {
     std::u16string units;
-    appendAsUtf16(text, units);
+    appendGb18030AsUtf16(textBytes(text), units);
     return QString::fromStdU16String(units);
 }
 

@@ -6,9 +6,6 @@
 #include <string>
 #include <string_view>
 
-// Appends the UTF-16 form of `text` (up to its first zero byte) to `out`, in
-// place: a caller that keeps many texts in one buffer makes no string for each.
-void appendAsUtf16(std::string_view text, std::u16string& out);
 QString toQString(std::string_view text);
 std::string toProgramText(std::u16string_view text);
 std::string toProgramText(const QString& text);

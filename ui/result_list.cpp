@@ -40,7 +40,7 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     if (!holds(index.row(), index.column())) return {};
     switch (role) {
         case Qt::DisplayRole:
-            return QStringView(cells_.text(size_t(index.row()), index.column())).toString();
+            return toQString(cells_.text(size_t(index.row()), index.column()));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         case Qt::BackgroundRole:
@@ -72,11 +72,11 @@ int ResultModel::appendRow() {
     return row;
 }
 
-void ResultModel::appendRows(std::vector<ListRow> rows) {
-    if (rows.empty()) return;
+void ResultModel::appendRows(ListRows rows) {
+    if (rows.rowCount() == 0) return;
     const int first = int(cells_.rowCount());
-    beginInsertRows({}, first, first + int(rows.size()) - 1);
-    cells_.appendRows(rows);
+    beginInsertRows({}, first, first + int(rows.rowCount()) - 1);
+    cells_.appendRows(std::move(rows));
     endInsertRows();
 }
 
@@ -94,7 +94,7 @@ void ResultModel::setCell(int row, int column, std::string_view text) {
 }
 
 std::string ResultModel::cell(int row, int column) const {
-    return holds(row, column) ? toProgramText(cells_.text(size_t(row), column)) : std::string();
+    return holds(row, column) ? std::string(cells_.text(size_t(row), column)) : std::string();
 }
 
 bool ResultModel::holds(int row, int column) const {

@@ -35,7 +35,7 @@ public:
 
     // Appends one empty row and returns its index.
     int appendRow();
-    void appendRows(std::vector<ListRow> rows);
+    void appendRows(ListRows rows);
     void removeAllRows();
 
     // Out-of-range rows and columns are ignored on write and read back as empty
@@ -43,9 +43,9 @@ public:
     void setCell(int row, int column, std::string_view text);
     std::string cell(int row, int column) const;
 
-    // The memory the cells' texts take, in UTF-16 units; for tests that see it
-    // stay bounded however often cells are rewritten.
-    size_t heldTextUnits() const { return cells_.heldUnits(); }
+    // The memory the cells' texts take, in bytes; for tests that see it stay
+    // bounded however often cells are rewritten.
+    size_t heldTextBytes() const { return cells_.heldBytes(); }
 
 private:
     bool holds(int row, int column) const;

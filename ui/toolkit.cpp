@@ -68,7 +68,7 @@ int insertRow(ResultList* list) {
     return list->resultModel().appendRow();
 }
 
-void appendRows(ResultList* list, std::vector<ListRow> rows) {
+void appendRows(ResultList* list, ListRows rows) {
     list->resultModel().appendRows(std::move(rows));
     // Laid out at once: left to itself the view lays out on a timer after the
     // command, and the window paints the new rows twice, before and after.

@@ -37,7 +37,7 @@ void deleteAllRows(ResultList* list);
 // Appends one empty row and returns its index.
 int insertRow(ResultList* list);
 // Appends many rows at once, for filling a long list in one step.
-void appendRows(ResultList* list, std::vector<ListRow> rows);
+void appendRows(ResultList* list, ListRows rows);
 void setCellText(ResultList* list, int row, int column, std::string_view text);
 std::string getCellText(const ResultList* list, int row, int column);
 int rowCount(const ResultList* list);

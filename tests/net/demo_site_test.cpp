@@ -31,11 +31,23 @@
 
 namespace {
 
+// A found row with texts of its own.
+struct Row {
+    std::string updateTime, size, link, name;
+};
+
 // The rows the collect command finds on a fetched page: decoded to program
 // text and matched with the row pattern.
-std::vector<ResultRow> rowsOf(const std::string& utf8Page) {
+std::vector<Row> rowsOf(const std::string& utf8Page) {
     RegexObject regex;
-    return scanPage(regex, utf8Page);
+    const FoundRows found = scanPage(regex, utf8Page);
+    std::vector<Row> rows;
+    for (size_t i = 0; i < found.rowCount(); ++i) {
+        const ResultRow row = resultRow(found, i);
+        rows.push_back({std::string(row.updateTime), std::string(row.size), std::string(row.link),
+                        std::string(row.name)});
+    }
+    return rows;
 }
 
 class DemoSiteTest : public NetTest {
@@ -108,7 +120,7 @@ TEST_F(DemoSiteTest, EachPageHoldsTheRowsOfItsOrdinalPage) {
         const std::string page = fetchUrl(site.url(std::string(c.target)));
         const std::string title = "第" + std::to_string(c.ordinal) + "页</title>";
         EXPECT_NE(page.find(title), std::string::npos);
-        const std::vector<ResultRow> rows = rowsOf(page);
+        const std::vector<Row> rows = rowsOf(page);
         ASSERT_EQ(rows.size(), 20u);
         for (int i = 0; i < 20; ++i) {
             const DemoRow want = demoRow("中", c.ordinal, i);
@@ -124,10 +136,9 @@ TEST_F(DemoSiteTest, RowsAreMadeFromTheDecodedKeyword) {
     const std::regex size("[0-9]+\\.[0-9]+ [MG]B");
     const std::regex time("20[0-9]{2}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}");
     const std::string keyword = "\xc0\xcf\xc5\xda\xb6\xf9";  // 老炮儿 in GB18030
-    const std::vector<ResultRow> rows =
-        rowsOf(fetchUrl(site.url("/s/%E8%80%81%E7%82%AE%E5%84%BF/2")));
+    const std::vector<Row> rows = rowsOf(fetchUrl(site.url("/s/%E8%80%81%E7%82%AE%E5%84%BF/2")));
     ASSERT_EQ(rows.size(), 20u);
-    for (const ResultRow& row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.link);
         EXPECT_NE(row.name.find(keyword), std::string::npos);
         EXPECT_TRUE(std::regex_match(row.link, magnet)) << row.link;
@@ -149,16 +160,15 @@ TEST_F(DemoSiteTest, NoTwoPagesShareARow) {
     std::set<std::string> links;
     for (const char* target :
          {"/s/%E4%B8%AD", "/s/%E4%B8%AD/1", "/s/%E4%B8%AD/2", "/s/%E4%B8%AD/3"})
-        for (const ResultRow& row : rowsOf(fetchUrl(site.url(target))))
+        for (const Row& row : rowsOf(fetchUrl(site.url(target))))
             EXPECT_TRUE(links.insert(row.link).second) << target << ": " << row.link;
     EXPECT_EQ(links.size(), 80u);
 }
 
 TEST_F(DemoSiteTest, KeywordWithMarkupCharactersIsEscaped) {
-    const std::vector<ResultRow> rows =
-        rowsOf(fetchUrl(site.url("/s/a%22%3Cb%3E%26c")));  // a"<b>&c
+    const std::vector<Row> rows = rowsOf(fetchUrl(site.url("/s/a%22%3Cb%3E%26c")));  // a"<b>&c
     ASSERT_EQ(rows.size(), 20u);
-    for (const ResultRow& row : rows)
+    for (const Row& row : rows)
         EXPECT_NE(row.name.find("a&quot;&lt;b&gt;&amp;c"), std::string::npos) << row.name;
 }
 

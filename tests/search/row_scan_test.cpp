@@ -111,9 +111,9 @@ const HandRow handRows[] = {
 
 TEST(ScanPage, HandWrittenPageGivesItsTwoRows) {
     RegexObject regex;
-    const std::vector<ResultRow> rows = scanPage(regex, handWrittenPage());
-    ASSERT_EQ(rows.size(), std::size(handRows));
-    for (size_t i = 0; i < rows.size(); ++i) expectRow(rows[i], handRows[i].want);
+    const FoundRows rows = scanPage(regex, handWrittenPage());
+    ASSERT_EQ(rows.rowCount(), std::size(handRows));
+    for (size_t i = 0; i < rows.rowCount(); ++i) expectRow(resultRow(rows, i), handRows[i].want);
 }
 
 TEST(ResultRowHtml, WritesTheHandWrittenRowsByteForByte) {
@@ -148,11 +148,11 @@ TEST(ScanPage, FindsTheSiteRowsInPageOrderWithEntitiesUndecoded) {
     RegexObject regex;
     const auto rows = scanPage(
         regex, page(resultRowHtml(first, 0) + resultRowHtml(second, 1) + resultRowHtml(third, 2)));
-    ASSERT_EQ(rows.size(), 3u);
-    expectRow(rows[0], first);
-    expectRow(rows[1], second);
-    expectRow(rows[2], third);
-    EXPECT_EQ(rows[0].link, "magnet:?xt=urn:btih:AAA&amp;dn=x");
+    ASSERT_EQ(rows.rowCount(), 3u);
+    expectRow(resultRow(rows, 0), first);
+    expectRow(resultRow(rows, 1), second);
+    expectRow(resultRow(rows, 2), third);
+    EXPECT_EQ(resultRow(rows, 0).link, "magnet:?xt=urn:btih:AAA&amp;dn=x");
 }
 
 TEST(ScanPage, ChineseNameArrivesInTheProgramCodePage) {
@@ -163,15 +163,15 @@ TEST(ScanPage, ChineseNameArrivesInTheProgramCodePage) {
                            .name = "\xE4\xB8\xAD\xE6\x96\x87.mp4",
                            .link = "magnet:?x"};
     const auto rows = scanPage(regex, page(resultRowHtml(chinese, 0)));
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].name, "\xD6\xD0\xCE\xC4.mp4");
+    ASSERT_EQ(rows.rowCount(), 1u);
+    EXPECT_EQ(resultRow(rows, 0).name, "\xD6\xD0\xCE\xC4.mp4");
 }
 
 TEST(ScanPage, CarriageReturnLineEndsGiveNoRow) {
     std::string rows = resultRowHtml(first, 0) + resultRowHtml(second, 1);
     replaceAll(rows, "\n", "\r\n");
     RegexObject regex;
-    EXPECT_TRUE(scanPage(regex, page(rows)).empty());
+    EXPECT_EQ(scanPage(regex, page(rows)).rowCount(), 0u);
 }
 
 TEST(ScanPage, CapitalTagAndAttributeNamesAreFound) {
@@ -188,8 +188,8 @@ TEST(ScanPage, CapitalTagAndAttributeNamesAreFound) {
     }
     RegexObject regex;
     const auto rows = scanPage(regex, page(row));
-    ASSERT_EQ(rows.size(), 1u);
-    expectRow(rows[0], first);
+    ASSERT_EQ(rows.rowCount(), 1u);
+    expectRow(resultRow(rows, 0), first);
 }
 
 TEST(ScanPage, LineBreakInsideACapturedValueSkipsOnlyThatRow) {
@@ -200,8 +200,8 @@ TEST(ScanPage, LineBreakInsideACapturedValueSkipsOnlyThatRow) {
                           .link = "magnet:?broken"};
     RegexObject regex;
     const auto rows = scanPage(regex, page(resultRowHtml(broken, 0) + resultRowHtml(second, 1)));
-    ASSERT_EQ(rows.size(), 1u);
-    expectRow(rows[0], second);
+    ASSERT_EQ(rows.rowCount(), 1u);
+    expectRow(resultRow(rows, 0), second);
 }
 
 // A link cell that holds the closing `" title="" target="_blank">` of the
@@ -236,9 +236,9 @@ TEST(ScanPage, RunawayRowCostsOnlyItself) {
             if (c.rows[i] != &bad) good.push_back(c.rows[i]);
         }
         RegexObject regex;
-        const std::vector<ResultRow> got = scanPage(regex, page(rows));
-        ASSERT_EQ(got.size(), good.size()) << c.what;
-        for (size_t i = 0; i < got.size(); ++i) expectRow(got[i], *good[i]);
+        const FoundRows got = scanPage(regex, page(rows));
+        ASSERT_EQ(got.rowCount(), good.size()) << c.what;
+        for (size_t i = 0; i < got.rowCount(); ++i) expectRow(resultRow(got, i), *good[i]);
         EXPECT_EQ(regex.skippedStarts(), static_cast<int32_t>(c.rows.size() - good.size()))
             << c.what;
         EXPECT_FALSE(regex.timedOut()) << c.what;
@@ -247,8 +247,8 @@ TEST(ScanPage, RunawayRowCostsOnlyItself) {
 
 TEST(ScanPage, PageWithoutRowsGivesNone) {
     RegexObject regex;
-    EXPECT_TRUE(scanPage(regex, "<html><body>nothing found</body></html>").empty());
-    EXPECT_TRUE(scanPage(regex, "").empty());
+    EXPECT_EQ(scanPage(regex, "<html><body>nothing found</body></html>").rowCount(), 0u);
+    EXPECT_EQ(scanPage(regex, "").rowCount(), 0u);
 }
 
 }  // namespace

@@ -131,6 +131,26 @@ TEST(WideToMultiByte, UnencodableUnitBecomesQuestionMark) {
     EXPECT_EQ(asProgramText(wideToMultiByte(std::u16string(u"ab\0cd", 5))), asProgramText("ab"));
 }
 
+// The row search appends every text of a page to one buffer: a text lands
+// after what the buffer holds, and a long Chinese one grows the buffer by its
+// own share only, not by the size of all that came before it.
+TEST(AppendWideAsMultiByte, AppendsToWhatTheBufferHolds) {
+    for (const auto& c : utf8Cases) {
+        std::string out = "kept";
+        appendWideAsMultiByte(c.want, out);
+        EXPECT_EQ(asProgramText(out), asProgramText("kept" + wideToMultiByte(c.want))) << c.name;
+    }
+    const std::u16string chinese(300, u'\u4E2D');
+    std::string out;
+    out.reserve(size_t{2} << 20);
+    out.assign(size_t{1} << 20, 'x');
+    const size_t room = out.capacity();
+    appendWideAsMultiByte(chinese, out);
+    EXPECT_EQ(out.size(), (size_t{1} << 20) + 600);
+    EXPECT_EQ(out.substr(out.size() - 2), bytes({0xD6, 0xD0}));
+    EXPECT_EQ(out.capacity(), room);
+}
+
 TEST(ProgramText, DecodesCodePageBytesAndMarksBrokenOnes) {
     EXPECT_EQ(multiByteToWide(bytes({0xD6, 0xD0, 0x41}), CodePage::Gb18030), u"\u4E2DA");
     EXPECT_EQ(multiByteToWide(bytes({0x94, 0x39, 0xFC, 0x36}), CodePage::Gb18030), u"\U0001F600");

@@ -8,6 +8,8 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,9 +100,9 @@ TEST_F(ListOpsTest, CellsKeepEveryCharacterOfTheProgramText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         deleteAllRows(list);
-        ListRow whole;
-        whole.cells[nameColumn] = c.text;
-        appendRows(list, {whole});
+        ListRows whole;
+        whole.appendRow({"", "", "", "", c.text, ""});
+        appendRows(list, std::move(whole));
         setCellText(list, insertRow(list), nameColumn, c.text);
         for (int row : {0, 1}) {
             EXPECT_EQ(asProgramText(getCellText(list, row, nameColumn)), asProgramText(c.text));
@@ -115,9 +117,11 @@ TEST_F(ListOpsTest, CellsKeepEveryCharacterOfTheProgramText) {
 TEST_F(ListOpsTest, RepeatedCellsOfAWholeRowStayApartOnWrite) {
     const std::string time = "2024-01-01 12:00:00";
     const std::string name = "\xC0\xCF\xC5\xDA\xB6\xF9.mkv";
-    ListRow whole;
-    whole.cells = {time, "1", time, name, name, ""};
-    appendRows(list, {whole});
+    ListRows whole;
+    const TextSpan timeSpan = whole.appendText(time);
+    const TextSpan nameSpan = whole.appendText(name);
+    whole.rows.push_back({timeSpan, whole.appendText("1"), timeSpan, nameSpan, nameSpan, {}});
+    appendRows(list, std::move(whole));
     setCellText(list, 0, labelColumn, "changed");
     setCellText(list, 0, nameColumn, "");
     const std::string want[listColumnCount] = {"changed", "1", time, name, "", ""};
@@ -137,26 +141,40 @@ TEST_F(ListOpsTest, RewritingACellKeepsTheOthersAndReclaimsItsOldTexts) {
     using namespace std::string_literals;
     const std::string time = "2024-01-01 12:00:00";
     const std::string name = programText(u8"测试.mkv");
-    const std::vector<ListRow> rows = {
-        {{time, "1", time, "1.37 GB", name, "magnet:?xt=urn:btih:a"}},
-        {{time, "2", time, "", "ab\0cd"s, "magnet:?xt=urn:btih:b"}},
-        {{"", "3", "", "", "", ""}},
+    using Cells = std::array<std::string, listColumnCount>;
+    const std::vector<Cells> rows = {
+        {time, "1", time, "1.37 GB", name, "magnet:?xt=urn:btih:a"},
+        {time, "2", time, "", "ab\0cd"s, "magnet:?xt=urn:btih:b"},
+        {"", "3", "", "", "", ""},
     };
-    const auto fillWhole = [&] { appendRows(list, rows); };
+    // Whole rows as a collect hands them over: a text a row repeats is stored once.
+    const auto fillWhole = [&] {
+        ListRows whole;
+        for (const Cells& cells : rows) {
+            ListRows::Row& spans = whole.rows.emplace_back();
+            for (int column = 0; column < listColumnCount; ++column) {
+                const auto* earlier =
+                    std::find(cells.begin(), cells.begin() + column, cells[column]);
+                spans[column] = earlier != cells.begin() + column ? spans[earlier - cells.begin()]
+                                                                  : whole.appendText(cells[column]);
+            }
+        }
+        appendRows(list, std::move(whole));
+    };
     const auto fillCellByCell = [&] {
-        for (const ListRow& row : rows) {
+        for (const Cells& cells : rows) {
             const int at = insertRow(list);
             for (int column = 0; column < listColumnCount; ++column)
-                setCellText(list, at, column, row.cells[column]);
+                setCellText(list, at, column, cells[column]);
         }
     };
     // What each cell holds and shows once the link of row 0 is rewritten (the
     // texts after it move when its old ones are reclaimed) and the label of
     // row 1 is changed.
-    std::vector<ListRow> held = rows;
-    held[0].cells[linkColumn] = "last";
-    held[1].cells[labelColumn] = "changed";
-    held[1].cells[nameColumn] = "ab";
+    std::vector<Cells> held = rows;
+    held[0][linkColumn] = "last";
+    held[1][labelColumn] = "changed";
+    held[1][nameColumn] = "ab";
     const QString time16 = u"2024-01-01 12:00:00"_s;
     const QString shown[3][listColumnCount] = {
         {time16, u"1"_s, time16, u"1.37 GB"_s, u"测试.mkv"_s, u"last"_s},
@@ -171,7 +189,7 @@ TEST_F(ListOpsTest, RewritingACellKeepsTheOthersAndReclaimsItsOldTexts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         deleteAllRows(list);
-        EXPECT_LT(list->resultModel().heldTextUnits(), 64u);
+        EXPECT_LT(list->resultModel().heldTextBytes(), 64u);
         c.fill();
         for (int i = 0; i < rewrites; ++i)
             setCellText(list, 0, linkColumn, "magnet:?xt=urn:btih:" + std::to_string(i));
@@ -182,10 +200,10 @@ TEST_F(ListOpsTest, RewritingACellKeepsTheOthersAndReclaimsItsOldTexts) {
                 SCOPED_TRACE(testing::Message() << row << "," << column);
                 EXPECT_EQ(list->model()->index(row, column).data().toString(), shown[row][column]);
                 EXPECT_EQ(asProgramText(getCellText(list, row, column)),
-                          asProgramText(held[row].cells[column]));
+                          asProgramText(held[row][column]));
             }
-        // Every rewrite kept would hold millions of units.
-        EXPECT_LT(list->resultModel().heldTextUnits(), 4 * ListCells::wasteFloorUnits);
+        // Every rewrite kept would hold millions of bytes.
+        EXPECT_LT(list->resultModel().heldTextBytes(), 4 * ListCells::wasteFloorBytes);
     }
 }
 
@@ -363,8 +381,8 @@ TEST_F(ListOpsTest, CellsAreYellowAndTheListIsWhiteBelowTheRows) {
 }
 
 TEST_F(ListOpsTest, HundredThousandRowsFillAndScrollToTheLast) {
-    std::vector<ListRow> rows(100'000);
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].cells[1] = std::to_string(i + 1);
+    ListRows rows;
+    for (std::size_t i = 0; i < 100'000; ++i) rows.appendRow({"", std::to_string(i + 1)});
     appendRows(list, std::move(rows));
     const int row = insertRow(list);
     setCellText(list, row, 5, "magnet:?xt=urn:btih:last");

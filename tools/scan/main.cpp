@@ -196,19 +196,20 @@ private:
 // numbering. Returns how many there were.
 size_t printRows(RegexObject& regex, std::string_view page, long& number) {
     BlockWriter out;
-    const std::vector<ResultRow> rows = scanPage(regex, page);
-    for (const ResultRow& row : rows) {
+    const FoundRows rows = scanPage(regex, page);
+    for (size_t i = 0; i < rows.rowCount(); ++i) {
+        const ResultRow row = resultRow(rows, i);
         out.block() += std::to_string(++number);
-        for (const std::string* cell : {&row.updateTime, &row.size, &row.name, &row.link}) {
+        for (const std::string_view cell : {row.updateTime, row.size, row.name, row.link}) {
             // Escaped, so that no character of a page can add a column or a
             // line, or steer the terminal.
             out.block() += '\t';
-            appendEscapedText(out.block(), gbkToUtf8(*cell));
+            appendEscapedText(out.block(), gbkToUtf8(cell));
         }
         out.endLine();
     }
     out.finish();
-    return rows.size();
+    return rows.rowCount();
 }
 
 void printMatches(const RegexObject& regex) {
