@@ -88,7 +88,9 @@ void collectCommand(benchmark::State& state) {
         static_cast<double>(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
     state.counters["max_rss_MiB"] = maxRssMiB();
 }
-BENCHMARK(collectCommand)->Arg(20)->Arg(20000)->Unit(benchmark::kMillisecond);
+// Iterations are counted by the clock on the wall: the window thread mostly
+// waits, and its own time would ask for hundreds of iterations.
+BENCHMARK(collectCommand)->Arg(20)->Arg(20000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // 40 good rows among 40 that drive the row pattern into the engine's limits.
 void collectRunawayRows(benchmark::State& state) {
@@ -154,7 +156,7 @@ void bareFetch(benchmark::State& state) {
     for (auto _ : state) bytes = fetchUrl(address).size();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(bareFetch)->Arg(20)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareFetch)->Arg(20)->Arg(20000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Row by row through the toolkit operations, as the list's own interface offers.
 void fillHundredThousandRows(benchmark::State& state) {
