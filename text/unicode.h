@@ -4,6 +4,7 @@
 // invalid input the way browsers do.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -82,20 +83,30 @@ template <typename KeptCharacter>
 void appendUtf8AsUtf16(std::string_view utf8, std::u16string& out, KeptCharacter kept) {
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
     const size_t n = utf8.size();
-    const size_t start = out.size();
-    out.resize(start + n);  // a byte never gives more than one unit
-    char16_t* write = out.data() + start;
+    // Room is made a block at a time: the string fills what it adds with
+    // zeros, and a block's zeros are still in the cache when its units
+    // overwrite them.
+    constexpr size_t blockBytes = size_t{16} << 10;
+    size_t written = out.size();
     size_t i = 0;
     while (i < n) {
-        if (s[i] < 0x80) {
-            i = widenAsciiRun(s, i, n, write);
-            continue;
+        const size_t blockEnd = std::min(n, i + blockBytes);
+        // A byte never gives more than one unit, and the block's last
+        // sequence may run three bytes past its end.
+        out.resize(written + (blockEnd - i) + 3);
+        char16_t* write = out.data() + written;
+        while (i < blockEnd) {
+            if (s[i] < 0x80) {
+                i = widenAsciiRun(s, i, blockEnd, write);
+                continue;
+            }
+            char32_t cp;
+            i = decodeUtf8Sequence(s, i, n, cp);
+            putUtf16(kept(cp), write);
         }
-        char32_t cp;
-        i = decodeUtf8Sequence(s, i, n, cp);
-        putUtf16(kept(cp), write);
+        written = static_cast<size_t>(write - out.data());
     }
-    out.resize(static_cast<size_t>(write - out.data()));
+    out.resize(written);
 }
 
 // Appends the UTF-16 form of `utf8`, every character as it is.

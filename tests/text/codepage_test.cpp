@@ -63,6 +63,24 @@ TEST(Utf8ToGbk, OnePassEqualsTheTwoSteps) {
     }
 }
 
+// A page is decoded a block at a time. Characters and broken sequences that
+// straddle a block's end, wherever they fall, decode as they do anywhere else.
+TEST(MultiByteToWide, SequencesAcrossTheDecodersBlocksDecodeWhole) {
+    const std::string tail = bytes({0xF0, 0x9F, 0x98, 0x80, 0xE4, 0xB8, 0xAD, 0xE4, 0xB8}) + "A";
+    const std::u16string tailUnits = u"\U0001F600\u4E2D\uFFFDA";
+    for (const size_t blockEnd : {size_t{16} << 10, size_t{32} << 10}) {
+        for (size_t before = 0; before <= 10; ++before) {
+            const size_t ascii = blockEnd - before;
+            SCOPED_TRACE(testing::Message() << ascii << " ASCII bytes first");
+            const std::string page = std::string(ascii, 'x') + tail + std::string(20, 'y');
+            const std::u16string want =
+                std::u16string(ascii, u'x') + tailUnits + std::u16string(20, u'y');
+            EXPECT_EQ(multiByteToWide(page), want);
+            EXPECT_EQ(utf8ToProgramTextUnits(page), want);
+        }
+    }
+}
+
 struct EncodeCase {
     const char* name;
     std::string utf8;
