@@ -48,11 +48,4 @@ struct TextRows {
         write(texts);
         return {offset, texts.size() - offset};
     }
-
-    // A row of the given texts, each stored on its own.
-    void appendRow(const std::array<std::string_view, Columns>& cells) {
-        Row row;
-        for (size_t column = 0; column < Columns; ++column) row[column] = appendText(cells[column]);
-        rows.push_back(row);
-    }
 };

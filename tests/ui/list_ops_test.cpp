@@ -34,6 +34,13 @@ QString tooltipAsRead() {
     return document.toPlainText();
 }
 
+// Appends a row of the given texts, each stored on its own.
+void appendRowOfTexts(ListRows& rows, const std::array<std::string_view, listColumnCount>& cells) {
+    ListRows::Row& row = rows.rows.emplace_back();
+    for (int column = 0; column < listColumnCount; ++column)
+        row[column] = rows.appendText(cells[column]);
+}
+
 class ListOpsTest : public WindowFixture {
 protected:
     void SetUp() override { list = load().超级列表框1; }
@@ -101,7 +108,7 @@ TEST_F(ListOpsTest, CellsKeepEveryCharacterOfTheProgramText) {
         SCOPED_TRACE(c.what);
         deleteAllRows(list);
         ListRows whole;
-        whole.appendRow({"", "", "", "", c.text, ""});
+        appendRowOfTexts(whole, {"", "", "", "", c.text, ""});
         appendRows(list, std::move(whole));
         setCellText(list, insertRow(list), nameColumn, c.text);
         for (int row : {0, 1}) {
@@ -382,7 +389,7 @@ TEST_F(ListOpsTest, CellsAreYellowAndTheListIsWhiteBelowTheRows) {
 
 TEST_F(ListOpsTest, HundredThousandRowsFillAndScrollToTheLast) {
     ListRows rows;
-    for (std::size_t i = 0; i < 100'000; ++i) rows.appendRow({"", std::to_string(i + 1)});
+    for (std::size_t i = 0; i < 100'000; ++i) appendRowOfTexts(rows, {"", std::to_string(i + 1)});
     appendRows(list, std::move(rows));
     const int row = insertRow(list);
     setCellText(list, row, 5, "magnet:?xt=urn:btih:last");
