@@ -45,10 +45,10 @@ fi
 
 if [ "${VANTREL_SKIP_TSAN:-0}" != 1 ]; then
     # The test programs whose code runs threads: the request worker, its cancel
-    # and wake-up (net/), the row search (search/), the launcher's watcher
+    # and wake-up (net/), the match loop's parts (regex/), the row search (search/), the launcher's watcher
     # (actions/), and the window driving both workers, where Escape and closing
     # cancel the row search's regex runs from the window thread (app/, hostile/).
-    tsan_programs=(net_test search_core_test search_commands_test vantrel_actions_test
+    tsan_programs=(net_test regex_test search_core_test search_commands_test vantrel_actions_test
                    vantrel_actions_hand_off_test vantrel_app_test vantrel_hostile_test)
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_TSAN=ON -DVANTREL_WERROR=ON \
           -DVANTREL_BUILD_BENCH=OFF

@@ -1,6 +1,5 @@
 #include "regex/pcre2_pattern.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <optional>
@@ -13,42 +12,13 @@
 
 namespace {
 
-struct Pcre2MatchDataDeleter {
-    void operator()(pcre2_match_data_16* p) const noexcept { pcre2_match_data_free_16(p); }
-};
-struct Pcre2JitStackDeleter {
-    void operator()(pcre2_jit_stack_16* p) const noexcept { pcre2_jit_stack_free_16(p); }
-};
-struct Pcre2MatchContextDeleter {
-    void operator()(pcre2_match_context_16* p) const noexcept { pcre2_match_context_free_16(p); }
-};
 struct Pcre2CompileContextDeleter {
     void operator()(pcre2_compile_context_16* p) const noexcept {
         pcre2_compile_context_free_16(p);
     }
 };
 
-using Pcre2MatchData = std::unique_ptr<pcre2_match_data_16, Pcre2MatchDataDeleter>;
-using Pcre2JitStack = std::unique_ptr<pcre2_jit_stack_16, Pcre2JitStackDeleter>;
-using Pcre2MatchContext = std::unique_ptr<pcre2_match_context_16, Pcre2MatchContextDeleter>;
 using Pcre2CompileContext = std::unique_ptr<pcre2_compile_context_16, Pcre2CompileContextDeleter>;
-
-using Clock = std::chrono::steady_clock;
-
-// Bounds on one start position: PCRE2's backtracking count, the interpreter's
-// depth and memory, and the JIT's stack. A lazy scan along a line counts about
-// one per character, so a row needs about as many counts as it has
-// characters, and a page that is one line of a few million characters still
-// fails cleanly from its first start, which lets the JIT skip the rest of that
-// line. Above that, each count is time that a pathological row costs, twice
-// (see findMatches), and a page of many such rows must still list its good rows
-// quickly. Depth never exceeds the match count; the heap limit bounds memory
-// for patterns with many groups.
-constexpr uint32_t matchLimit = 3'000'000;
-constexpr uint32_t depthLimit = matchLimit;
-constexpr uint32_t heapLimitKiB = 256 * 1024;
-constexpr size_t jitStackStart = 32 * 1024;
-constexpr size_t jitStackMax = 8 * 1024 * 1024;
 
 // ---- Failures
 
@@ -62,12 +32,8 @@ std::string errorWords(int code) {
     return words;
 }
 
-RegexFailure failure(RegexFailureKind kind, int code) {
-    return {kind, errorWords(code), std::nullopt};
-}
-
 RegexFailure outOfMemory() {
-    return failure(RegexFailureKind::outOfMemory, PCRE2_ERROR_NOMEMORY);
+    return pcre2Failure(RegexFailureKind::outOfMemory, PCRE2_ERROR_NOMEMORY);
 }
 
 // The classic engine's reading: \d \w \s \b stay ASCII (no PCRE2_UCP), "."
@@ -103,7 +69,7 @@ Compiled compile(std::u16string_view pcre2Pattern, PatternOptions options,
     if (code) return {std::move(code), {}};
     // Memory that could not be had is no fault of the pattern.
     const bool noMemory = error == PCRE2_ERROR_HEAP_FAILED;
-    RegexFailure why = failure(
+    RegexFailure why = pcre2Failure(
         noMemory ? RegexFailureKind::outOfMemory : RegexFailureKind::patternRejected, error);
     if (!noMemory) why.offset = errorOffset;
     return {nullptr, std::move(why)};
@@ -146,90 +112,6 @@ Compiled withCalloutAtEachStart(std::u16string_view pcre2Pattern, PatternOptions
 
 bool jitCompile(const Pcre2Code& code) {
     return pcre2_jit_compile_16(code.get(), PCRE2_JIT_COMPLETE) == 0;
-}
-
-constexpr size_t noAttempt = static_cast<size_t>(-1);
-
-struct RunState {
-    const RunControl& control;  // cancelled from another thread
-    Clock::time_point deadline;
-    size_t attemptStart = noAttempt;  // of the attempt in progress
-};
-
-// Whether the run must end here: its budget is spent or it was cancelled.
-bool mustEnd(const RunState& state) {
-    return state.control.cancelled() || Clock::now() >= state.deadline;
-}
-
-// The clock is read at every start: one position may run up to the engine's
-// limits, so skipping reads would let the search run on past the deadline.
-int atEachStart(pcre2_callout_block_16* block, void* data) {
-    auto* state = static_cast<RunState*>(data);
-    state->attemptStart = block->start_match;
-    return mustEnd(*state) ? PCRE2_ERROR_CALLOUT : 0;
-}
-
-// A run that ended at the deadline keeps its matches; a cancelled one fails.
-void endRun(FoundMatches& found, const RunControl& control) {
-    if (!control.cancelled()) {
-        found.timedOut = true;
-        return;
-    }
-    found = FoundMatches();
-    found.failure = {RegexFailureKind::cancelled, "the run was cancelled", std::nullopt};
-}
-
-bool isEngineLimit(int rc) {
-    return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
-           rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT;
-}
-
-struct MatchRun {
-    Pcre2MatchContext context;
-    Pcre2JitStack jitStack;
-    Pcre2MatchData data;
-};
-
-// A run that failed keeps nothing but why.
-FoundMatches failedRun(RegexFailure why) {
-    FoundMatches found;
-    found.failure = std::move(why);
-    return found;
-}
-
-// Nothing when memory for the run cannot be had.
-std::optional<MatchRun> prepareRun(const CompiledPattern& pattern, RunState& state) {
-    pcre2_general_context_16* memory = pattern.memory ? pattern.memory->context() : nullptr;
-    MatchRun run;
-    run.context.reset(pcre2_match_context_create_16(memory));
-    run.data.reset(pcre2_match_data_create_from_pattern_16(pattern.code.get(), memory));
-    if (!run.context || !run.data) return std::nullopt;
-    pcre2_set_match_limit_16(run.context.get(), matchLimit);
-    pcre2_set_depth_limit_16(run.context.get(), depthLimit);
-    pcre2_set_heap_limit_16(run.context.get(), heapLimitKiB);
-    pcre2_set_callout_16(run.context.get(), atEachStart, &state);
-    if (pattern.jit) {
-        // Without a stack of its own the JIT would get 32 KiB on the machine
-        // stack, where the limits above do not hold.
-        run.jitStack.reset(pcre2_jit_stack_create_16(jitStackStart, jitStackMax, memory));
-        if (!run.jitStack) return std::nullopt;
-        pcre2_jit_stack_assign_16(run.context.get(), nullptr, run.jitStack.get());
-    }
-    return run;
-}
-
-// The position one character past `pos`; past the subject's end when `pos`
-// is its end.
-size_t afterCharacterAt(std::u16string_view subject, size_t pos) {
-    if (pos >= subject.size()) return subject.size() + 1;
-    return pos + unitsOfCharacterAt(subject, pos);
-}
-
-// Where the search after a match at [begin, end) starts; past the subject's
-// end when there is nothing left to search.
-size_t nextStart(std::u16string_view subject, size_t begin, size_t end) {
-    if (end > begin) return end;
-    return afterCharacterAt(subject, end);
 }
 
 }  // namespace
@@ -298,50 +180,6 @@ PatternCompilation compilePattern(std::u16string_view pattern, PatternOptions op
     return {std::move(compiled), {}};
 }
 
-FoundMatches findMatches(const CompiledPattern& pattern, std::u16string_view subject, bool global,
-                         const RunControl& control) {
-    FoundMatches found;
-    RunState state{control, Clock::now() + control.budget()};
-    const std::optional<MatchRun> prepared = prepareRun(pattern, state);
-    if (!prepared) return failedRun(outOfMemory());
-    const MatchRun& run = *prepared;
-    const auto search = [&](const Pcre2Code& code, size_t from) {
-        state.attemptStart = noAttempt;
-        return pcre2_match_16(code.get(), reinterpret_cast<PCRE2_SPTR16>(subject.data()),
-                              subject.size(), from, 0, run.data.get(), run.context.get());
-    };
-    const size_t pairs = pattern.groupCount + 1;
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(run.data.get());
-    size_t start = 0;
-    while (start <= subject.size()) {
-        // The code without callouts looks at the deadline only between searches.
-        if ((start > 0 || control.cancelled()) && mustEnd(state)) {
-            endRun(found, control);
-            break;
-        }
-        int rc = search(pattern.code, start);
-        // Only the probe tells which attempt reached the limit: it searches
-        // again from the same place, at the cost of that attempt once more.
-        if (isEngineLimit(rc) && pattern.probe) rc = search(pattern.probe, start);
-        if (rc >= 0) {  // 0 would say the offsets did not all fit; they are sized for the pattern
-            found.offsets.insert(found.offsets.end(), ovector, ovector + 2 * pairs);
-            if (!global) break;
-            start = nextStart(subject, ovector[0], ovector[1]);
-        } else if (rc == PCRE2_ERROR_CALLOUT) {
-            endRun(found, control);
-            break;
-        } else if (isEngineLimit(rc)) {
-            ++found.skippedStarts;
-            start = afterCharacterAt(subject,
-                                     state.attemptStart == noAttempt ? start : state.attemptStart);
-        } else if (rc == PCRE2_ERROR_NOMATCH) {
-            break;
-        } else {
-            const RegexFailureKind kind = rc == PCRE2_ERROR_NOMEMORY
-                                              ? RegexFailureKind::outOfMemory
-                                              : RegexFailureKind::engineError;
-            return failedRun(failure(kind, rc));
-        }
-    }
-    return found;
+RegexFailure pcre2Failure(RegexFailureKind kind, int code) {
+    return {kind, errorWords(code), std::nullopt};
 }

@@ -1,8 +1,5 @@
-// A translated pattern compiled by PCRE2's 16-bit library, and the one match
-// loop over it. The loop is bounded: PCRE2's backtracking count, the
-// interpreter's depth and memory and the JIT's stack bound each start
-// position, and a time budget bounds the whole run, so that no pattern can
-// make a run go on without end.
+// A translated pattern compiled by PCRE2's 16-bit library, in a memory that
+// counts its allocations; the match loop over it is match_loop.h.
 #pragma once
 
 #ifndef PCRE2_CODE_UNIT_WIDTH
@@ -17,10 +14,8 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "regex/regex_failure.h"
-#include "regex/run_control.h"
 
 struct Pcre2CodeDeleter {
     void operator()(pcre2_code_16* p) const noexcept { pcre2_code_free_16(p); }
@@ -103,31 +98,5 @@ struct PatternCompilation {
 PatternCompilation compilePattern(std::u16string_view pattern, PatternOptions options,
                                   std::shared_ptr<RegexMemory> memory);
 
-struct FoundMatches {
-    // Per match, groupCount + 1 pairs of UTF-16 offsets (start, end): the
-    // whole match, then each group, PCRE2_UNSET for a group that took no part.
-    std::vector<size_t> offsets;
-    // The run's time budget cut the search short; the matches before are kept.
-    bool timedOut = false;
-    // Start positions given up because the attempt there reached an engine
-    // limit (backtracking, depth, memory, JIT stack).
-    size_t skippedStarts = 0;
-    // The run failed: memory for it could not be had, it was cancelled, or
-    // PCRE2 returned an error other than no match and the limits above. Nothing else is kept
-    // then, so a failure never passes for the end of the matches.
-    RegexFailure failure;
-};
-
-// The matches of `pattern` in `subject`: only the first unless `global`. After
-// an empty match the search goes on one character further. An attempt that
-// reaches an engine limit costs its start position only: the search goes on
-// one character (a surrogate pair is one) past where that attempt began, so
-// one pathological row of a page does not hide the rows after it.
-//
-// `control`'s budget bounds the whole run: it is looked at between searches
-// and, for a pattern tried at every position and for the probe, at each start
-// position; once it is spent the run ends and keeps the matches found so far.
-// A cancel through `control` is looked at in the same places and fails the run,
-// keeping no match. The run's memory comes from the pattern's.
-FoundMatches findMatches(const CompiledPattern& pattern, std::u16string_view subject, bool global,
-                         const RunControl& control);
+// PCRE2's words for its error `code`, as a failure of `kind`.
+RegexFailure pcre2Failure(RegexFailureKind kind, int code);

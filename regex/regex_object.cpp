@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "regex/match_loop.h"
 #include "regex/pattern_translator.h"
-#include "regex/pcre2_pattern.h"
 #include "text/ascii.h"
 #include "text/codepage.h"
 #include "text/gb18030_offsets.h"

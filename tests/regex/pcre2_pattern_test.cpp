@@ -3,7 +3,7 @@
 // position gives up that position only and goes on one character past it; the
 // run's time budget ends the run and keeps the matches found before it. Memory
 // that cannot be had and other engine errors fail the run instead.
-#include "regex/pcre2_pattern.h"
+#include "regex/match_loop.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
