@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <exception>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -250,7 +249,8 @@ void takeOver(PartResult& part, const PartResult& later, const SearchPlace& at,
               size_t offsetsPerMatch) {
     FoundMatches& found = part.found;
     const FoundMatches& rest = later.found;
-    const SearchPlace joined{0, found.offsets.size() / offsetsPerMatch, found.skippedStarts};
+    const size_t matchesBefore = found.offsets.size() / offsetsPerMatch;
+    const size_t skippedBefore = found.skippedStarts;
     if (rest.failure.kind != RegexFailureKind::none) {
         found = failedRun(rest.failure);
     } else {
@@ -263,8 +263,8 @@ void takeOver(PartResult& part, const PartResult& later, const SearchPlace& at,
     }
     for (const SearchPlace* p = &at; p != later.places.data() + later.places.size(); ++p) {
         if (!part.keepPlaces || part.places.size() >= placesKept) break;
-        part.places.push_back({p->start, joined.matches + (p->matches - at.matches),
-                               joined.skipped + (p->skipped - at.skipped)});
+        part.places.push_back({p->start, matchesBefore + (p->matches - at.matches),
+                               skippedBefore + (p->skipped - at.skipped)});
     }
     part.handedOverAt = later.handedOverAt;
 }
@@ -287,14 +287,15 @@ PartResult searchPart(const RunShared& run, size_t from, std::span<const size_t>
         return part;
     }
     PartResult later;
-    std::exception_ptr laterThrew;
     std::jthread helper;  // declared last: joined before what it writes goes
     try {
         helper = std::jthread([&] {
+            // Nothing may leave a thread. A part that could not finish keeps no
+            // place, and the part before searches its stretch itself.
             try {
                 later = searchPart(run, marks.front(), marks.subspan(1), true, true);
             } catch (...) {
-                laterThrew = std::current_exception();
+                later = PartResult();
             }
         });
     } catch (const std::system_error&) {
@@ -307,7 +308,6 @@ PartResult searchPart(const RunShared& run, size_t from, std::span<const size_t>
     searcher.searchOn(*part.handedOverAt, true, part,
                       [&](size_t s) { return placeAt(later.places, s) != nullptr; });
     if (!part.handedOverAt) return part;  // went on alone to the end
-    if (laterThrew) std::rethrow_exception(laterThrew);
     takeOver(part, later, *placeAt(later.places, *part.handedOverAt),
              2 * (run.pattern.groupCount + 1));
     return part;
