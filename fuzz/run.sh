@@ -13,7 +13,7 @@ seconds=${1:-20}
 input_timeout=${FUZZ_INPUT_TIMEOUT:-10}
 build=build-fuzz
 targets=(utf8_to_gbk_fuzzer gbk_to_utf8_fuzzer keyword_encoding_fuzzer row_scan_fuzzer regex_object_fuzzer
-         link_text_fuzzer diagnostic_text_fuzzer body_decoding_fuzzer)
+         match_loop_fuzzer link_text_fuzzer diagnostic_text_fuzzer body_decoding_fuzzer)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DVANTREL_FUZZ=ON -DVANTREL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j 2 --target "${targets[@]}"
@@ -24,7 +24,7 @@ max_len() {
     case "$1" in
         utf8_to_gbk_fuzzer | gbk_to_utf8_fuzzer | row_scan_fuzzer | link_text_fuzzer | \
             diagnostic_text_fuzzer | body_decoding_fuzzer) echo 65536 ;;
-        regex_object_fuzzer) echo 5120 ;;
+        regex_object_fuzzer | match_loop_fuzzer) echo 5120 ;;
         *) echo 4096 ;;
     esac
 }
