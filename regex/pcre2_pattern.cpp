@@ -8,7 +8,6 @@
 #include <variant>
 
 #include "regex/pattern_translator.h"
-#include "text/unicode.h"
 
 namespace {
 

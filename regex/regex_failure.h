@@ -1,6 +1,6 @@
 // Why a regular expression gave no match collection: a value beside the
 // result, shared by the object (regex_object.h) and the match loop under it
-// (pcre2_pattern.h).
+// (match_loop.h).
 #pragma once
 
 #include <cstddef>
